@@ -1,0 +1,26 @@
+// Proportional bitmap font with soft edges: a 16 x 16 sheet of glyph cells
+// loaded from a directory ("font.ini", "font.raw", "font.dat").
+#pragma once
+#include <SDL.h>
+
+struct SDLFont {
+    SDL_Surface* font;   // glyph sheet, display format with per-pixel alpha
+    int width;           // side of the square sheet
+    int charWidth;       // side of one cell: width / 16
+    int* widths;         // 256 glyph widths
+    unsigned char* data; // the sheet's RGBA bytes as loaded
+};
+
+// Null when the directory cannot be loaded.
+SDLFont* initFont(const char* fontdir, float r, float g, float b, float a);
+inline SDLFont* initFont(const char* fontdir, float r, float g, float b)
+{
+    return initFont(fontdir, r, g, b, 1.0f);
+}
+
+// printf-style; a null font draws nothing and measures 0.
+void drawString(SDL_Surface* screen, SDLFont* font, int x, int y, const char* str, ...)
+    __attribute__((format(printf, 5, 6)));
+int stringWidth(SDLFont* font, const char* str, ...) __attribute__((format(printf, 2, 3)));
+void freeFont(SDLFont* font);
+void fontDrawIMG(SDL_Surface* screen, SDL_Surface* img, int x, int y, int w, int h, int x2, int y2);

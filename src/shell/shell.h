@@ -1,0 +1,27 @@
+// The game shell: start-up, the asset catalogue, the title screen, the
+// steps of one pass of the main loop, and shutdown.
+#pragma once
+#include <SDL.h>
+
+// Start-up: SDL, the window, audio, every asset, the caption, the pictures.
+// Ends the process with status 1 or 2 when SDL or the video mode fails.
+void StartUp();
+void LoadAssets();     // font, frame sets and sprites, music, levels, chunks
+void LoadImages();     // the six background pictures
+void SetTransperent(); // colour keys of the title decorations
+void DrawStart(SDL_Surface* screen);
+void ShutDown(); // frees the music, four chunks and the font
+
+// The steps of one pass, in the order the main loop runs them.
+void FlightStep();                // moves the thrown water (previous dt)
+void LandingTest();               // water below y 800 lands
+void ReadClock();                 // td, td2, dt and the game clock
+bool HandleEvent(const SDL_Event& event, const Uint8* keys); // true: quit
+void WhiskStart(const Uint8* keys); // Right, once per pass
+void UpRelease(const SDL_Event& event); // on the last event polled
+void TimeLimit();                 // may exit(1)
+void ChargePower();
+void OverHeat();                  // may exit(1)
+
+// Plays a chunk once on its fixed channel; a missing chunk is skipped.
+void PlaySound(int channel, Mix_Chunk* chunk);

@@ -1,0 +1,127 @@
+// Start-up, the asset catalogue, the title screen and shutdown.
+#include <cstdio>
+#include <cstdlib>
+
+#include "draw/draw.h"
+#include "shell/game.h"
+#include "shell/shell.h"
+
+void StartUp()
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
+        printf("Couldn't initialize SDL: %s", SDL_GetError());
+        exit(1);
+    }
+    atexit(SDL_Quit);
+
+    screen = SDL_SetVideoMode(1024, 600, 0, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    if (!screen) {
+        printf("Couldn't set %dx%d video mode: %s", 1024, 600, SDL_GetError());
+        exit(2);
+    }
+
+    if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) < 0) {
+        // Latin-1, as the console of the day expects.
+        printf("\xe4\xe4net ei toimi%s", SDL_GetError());
+    }
+    fflush(stdout);
+
+    LoadAssets();
+    SDL_WM_SetCaption("Lumpeko", NULL);
+    LoadImages();
+    SetTransperent();
+}
+
+static void LoadSprite(CSpriteBase& base, CSprite& sprite, const char* dir, float x, float y)
+{
+    base.init(dir);
+    sprite.init(&base, screen);
+    sprite.set(x, y);
+    sprite.setSpeed(1.0f);
+}
+
+static Mix_Chunk* LoadChunk(const char* file)
+{
+    return Mix_LoadWAV_RW(SDL_RWFromFile(file, "rb"), 1);
+}
+
+void LoadAssets()
+{
+    font1 = initFont("data/font1", 1.0f, 0.0f, 0.0f);
+    SDL_ShowCursor(0);
+
+    LoadSprite(staminabase, stamina2, "data/stamina", 500, 400);
+    LoadSprite(krapulabase, krapula2, "data/kansi", 500, 400);
+    LoadSprite(tyhjabase, tyhja, "data/kansi", 425, 445);
+    LoadSprite(vesibase, vesi, "data/vesi", 100, 320);
+    LoadSprite(kaljabase, kalja, "data/kalja", 10, 285);
+    LoadSprite(piiskabase, piiska, "data/piiska", 10, 285);
+    LoadSprite(kiuasbase, kiuas, "data/kiuas", 10, 285);
+    // The directory names cross the sprite names on purpose.
+    LoadSprite(ukko2base, ukko2, "data/ukko", 10, 285);
+    LoadSprite(ukkobase, ukko, "data/ukko2", 150, 363);
+
+    music1 = Mix_LoadMUS("data/aanet/lurppa.OGG");
+    music2 = Mix_LoadMUS("data/aanet/Polkka.OGG");
+
+    level1 = {300000, 120};
+    level2 = {4, 80};
+    level3 = {5, 100};
+    level4 = {5, 120};
+
+    bisse = LoadChunk("data/aanet/bisse.wav");
+    vihta = LoadChunk("data/aanet/piiska.wav");
+    perkele = LoadChunk("data/aanet/perkele.wav");
+    loyly = LoadChunk("data/aanet/loyly.wav");
+    loylykauha = LoadChunk("data/aanet/vesi.wav");
+    fflush(stdout);
+}
+
+void LoadImages()
+{
+    back = ImageLoad("data/tausta1.bmp");
+    tausta = ImageLoad("data/tausta2.bmp");
+    sauna = ImageLoad("data/taustaspritet/sauna.bmp");
+    puska = ImageLoad("data/taustaspritet/puska.bmp");
+    kuusi = ImageLoad("data/taustaspritet/kuusi.bmp");
+    koivu = ImageLoad("data/taustaspritet/koivu.bmp");
+    fflush(stdout);
+}
+
+static void KeyGreen(SDL_Surface* image)
+{
+    if (image)
+        SDL_SetColorKey(image, SDL_SRCCOLORKEY, SDL_MapRGB(image->format, 0, 255, 0));
+}
+
+void SetTransperent()
+{
+    KeyGreen(sauna);
+    KeyGreen(puska);
+    KeyGreen(kuusi);
+    KeyGreen(koivu);
+}
+
+// Only blits here: no pixel is written directly, so no lock is taken (a
+// locked display surface would refuse the blits).
+void DrawStart(SDL_Surface* screen)
+{
+    DrawIMG(back, 0, 0);
+    DrawIMG(puska, 200, 430);
+    DrawIMG(sauna, 0, 410);
+    DrawIMG(kuusi, 400, 380);
+    DrawIMG(koivu, 600, 380);
+    SDL_Flip(screen);
+}
+
+void ShutDown()
+{
+    Mix_FreeMusic(music1);
+    Mix_FreeMusic(music2);
+    Mix_FreeMusic(music3);
+    Mix_FreeChunk(vihta);
+    Mix_FreeChunk(bisse);
+    Mix_FreeChunk(loyly);
+    Mix_FreeChunk(perkele);
+    freeFont(font1);
+}
