@@ -2,6 +2,7 @@
 // steps of one pass of the main loop, and shutdown.
 #pragma once
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 // Start-up: SDL, the window, audio, every asset, the caption, the pictures.
 // Ends the process with status 1 or 2 when SDL or the video mode fails.

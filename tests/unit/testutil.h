@@ -49,3 +49,47 @@ struct TempDir {
     ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
+
+// Puts the round's quantities, modes, throw and clock back to their values
+// at process start (the game itself never resets them).
+inline void ResetGameState()
+{
+    level1 = {300000, 120};
+    leveli = 0;
+    moodi = moodi2 = MODE_IDLE;
+    kuumuus = 30.0f;
+    krapula = 0;
+    stamina = 100.0f;
+    voima = 0;
+    heitto = jaa = vvoima = false;
+    heittox = 100.0f;
+    heittoy = 0;
+    valiaika = valiaika2 = valiaika3 = 0;
+    vstamina = vkrapula = 0;
+    td = td2 = 0;
+    dt = 0;
+    sdlgt = 0;
+    vesi.set(100, 320);
+}
+
+// Writes a w x h BMP of one colour (with a black border pixel) to path.
+inline void WriteBMP(const std::string& path, int w, int h, Uint8 r, Uint8 g, Uint8 b)
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xff0000, 0xff00, 0xff, 0);
+    SDL_FillRect(s, NULL, SDL_MapRGB(s->format, r, g, b));
+    SDL_SaveBMP(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+// A frame-set directory of one frame of w x h in one colour, with no key.
+inline std::string WriteFrameSet(const TempDir& dir, const std::string& name, int w, int h,
+                                 Uint8 r, Uint8 g, Uint8 b)
+{
+    std::string path = dir / name;
+    std::system(("mkdir -p '" + path + "'").c_str());
+    WriteBMP(path + "/f.bmp", w, h, r, g, b);
+    FILE* f = fopen((path + "/info").c_str(), "w");
+    fprintf(f, "FILES: 1\nf.bmp 100 -1 0 0\n");
+    fclose(f);
+    return path;
+}
