@@ -1,0 +1,1 @@
+# Install rules: the game, its data, a launcher and the desktop files.
