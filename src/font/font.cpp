@@ -1,7 +1,219 @@
-// STUB: to be replaced by the font loader.
 #include "font/font.h"
-SDLFont* initFont(const char*, float, float, float, float) { return nullptr; }
-void drawString(SDL_Surface*, SDLFont*, int, int, const char*, ...) {}
-int stringWidth(SDLFont*, const char*, ...) { return 0; }
-void freeFont(SDLFont*) {}
-void fontDrawIMG(SDL_Surface*, SDL_Surface*, int, int, int, int, int, int) {}
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Paths are "fontdir/font.xxx" in a buffer of 100: fontdir up to 90 chars.
+const int PATH_SIZE = 100;
+// Formatted text, terminator included; longer text is cut.
+const int TEXT_SIZE = 1024;
+// Sheets smaller than 16 have no cells; larger ones than this are surely
+// not a font and would only eat memory (and overflow SDL's 16-bit rects).
+const int MIN_SHEET = 16;
+const int MAX_SHEET = 4096;
+
+FILE* openFontFile(const char* fontdir, const char* name)
+{
+    char path[PATH_SIZE];
+    int n = snprintf(path, sizeof path, "%s/%s", fontdir, name);
+    if (n < 0 || n >= PATH_SIZE)
+        return NULL; // a cut path could name some other file
+    return fopen(path, "rb");
+}
+
+// The first integer of the file, the way "%d" finds it, without the
+// undefined result of an overflowing scanf: huge values saturate.
+bool readInt(FILE* f, int* out)
+{
+    int c;
+    do
+        c = fgetc(f);
+    while (c != EOF && isspace(c));
+    int sign = 1;
+    if (c == '+' || c == '-') {
+        if (c == '-')
+            sign = -1;
+        c = fgetc(f);
+    }
+    if (c == EOF || !isdigit(c))
+        return false;
+    long v = 0;
+    for (; c != EOF && isdigit(c); c = fgetc(f))
+        if (v < 1000000000L)
+            v = v * 10 + (c - '0');
+    *out = (int)(sign * (v < 1000000000L ? v : 1000000000L));
+    return true;
+}
+
+// Colour components and the alpha factor outside 0..1 (or NaN) would make
+// the byte conversion undefined.
+float unit(float v)
+{
+    if (!(v > 0.0f))
+        return 0.0f;
+    return v < 1.0f ? v : 1.0f;
+}
+
+// Formats into a buffer of TEXT_SIZE; a failed format gives an empty text.
+void formatText(char* text, const char* str, va_list ap)
+{
+    text[0] = '\0';
+    if (str && vsnprintf(text, TEXT_SIZE, str, ap) < 0)
+        text[0] = '\0';
+}
+
+} // namespace
+
+SDLFont* initFont(const char* fontdir, float r, float g, float b, float a)
+{
+    if (!fontdir)
+        return NULL;
+    FILE* f = openFontFile(fontdir, "font.ini");
+    if (!f)
+        return NULL;
+    int width = 0;
+    bool ok = readInt(f, &width);
+    fclose(f);
+    if (!ok || width < MIN_SHEET || width > MAX_SHEET)
+        return NULL;
+
+    f = openFontFile(fontdir, "font.raw");
+    if (!f)
+        return NULL;
+    SDLFont* font = (SDLFont*)calloc(1, sizeof(SDLFont));
+    unsigned char* data = (unsigned char*)malloc((size_t)width * width * 4);
+    int* widths = (int*)malloc(256 * sizeof(int));
+    if (!font || !data || !widths) {
+        fclose(f);
+        free(widths);
+        free(data);
+        free(font);
+        return NULL;
+    }
+    font->width = width;
+    font->charWidth = width / 16;
+    font->data = data;
+    font->widths = widths;
+
+    Uint8 cr = (Uint8)(unit(r) * 255);
+    Uint8 cg = (Uint8)(unit(g) * 255);
+    Uint8 cb = (Uint8)(unit(b) * 255);
+    float fa = unit(a);
+    // Pixels past the end of a short file are transparent.
+    int v = 0;
+    for (long i = 0; i < (long)width * width; i++) {
+        if (v != EOF)
+            v = fgetc(f);
+        unsigned char* p = data + i * 4;
+        p[0] = cr;
+        p[1] = cg;
+        p[2] = cb;
+        p[3] = v == EOF ? 0 : (Uint8)(v * fa);
+    }
+    fclose(f);
+
+    // Red, green, blue, alpha in bytes 0-3 of each pixel, whatever the
+    // machine's byte order.
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    Uint32 rmask = 0x000000FF, gmask = 0x0000FF00, bmask = 0x00FF0000, amask = 0xFF000000;
+#else
+    Uint32 rmask = 0xFF000000, gmask = 0x00FF0000, bmask = 0x0000FF00, amask = 0x000000FF;
+#endif
+    SDL_Surface* wrap =
+        SDL_CreateRGBSurfaceFrom(data, width, width, 32, width * 4, rmask, gmask, bmask, amask);
+    if (wrap) {
+        font->font = SDL_DisplayFormatAlpha(wrap);
+        SDL_FreeSurface(wrap);
+    }
+    if (!font->font) {
+        freeFont(font);
+        return NULL;
+    }
+
+    // Widths that the file does not give, all of them without a "font.dat",
+    // span the whole cell. No glyph is wider than its cell: a wider one
+    // would take its pixels from the neighbouring cells.
+    f = openFontFile(fontdir, "font.dat");
+    int c = f ? 0 : EOF;
+    for (int i = 0; i < 256; i++) {
+        if (c != EOF)
+            c = fgetc(f);
+        widths[i] = c == EOF || c > font->charWidth ? font->charWidth : c;
+    }
+    if (f)
+        fclose(f);
+    return font;
+}
+
+void drawString(SDL_Surface* screen, SDLFont* font, int x, int y, const char* str, ...)
+{
+    if (!font)
+        return;
+    char text[TEXT_SIZE];
+    va_list ap;
+    va_start(ap, str);
+    formatText(text, str, ap);
+    va_end(ap);
+
+    int cw = font->charWidth;
+    int xx = 0;
+    for (const char* s = text; *s; s++) {
+        int c = (unsigned char)*s;
+        int w = font->widths[c];
+        int left = (c % 16) * cw + (cw / 2 - w / 2);
+        // The two spare columns of the rightmost cells would reach past the
+        // 16 cells: on a sheet that is not a multiple of 16 wide, into
+        // pixels that are no glyph's.
+        int rw = w + 2;
+        if (left + rw > 16 * cw)
+            rw = 16 * cw - left;
+        fontDrawIMG(screen, font->font, x + xx, y, rw, cw, left, (c / 16) * cw);
+        xx += w;
+    }
+}
+
+int stringWidth(SDLFont* font, const char* str, ...)
+{
+    if (!font)
+        return 0;
+    char text[TEXT_SIZE];
+    va_list ap;
+    va_start(ap, str);
+    formatText(text, str, ap);
+    va_end(ap);
+
+    int total = 0;
+    for (const char* s = text; *s; s++)
+        total += font->widths[(unsigned char)*s];
+    return total;
+}
+
+void freeFont(SDLFont* font)
+{
+    if (!font)
+        return;
+    free(font->widths);
+    free(font->data);
+    if (font->font)
+        SDL_FreeSurface(font->font);
+    free(font);
+}
+
+void fontDrawIMG(SDL_Surface* screen, SDL_Surface* img, int x, int y, int w, int h, int x2, int y2)
+{
+    if (!screen || !img)
+        return;
+    SDL_Rect dest;
+    dest.x = (Sint16)x;
+    dest.y = (Sint16)y;
+    SDL_Rect src;
+    src.x = (Sint16)x2;
+    src.y = (Sint16)y2;
+    src.w = (Uint16)w;
+    src.h = (Uint16)h;
+    SDL_UpperBlit(img, &src, screen, &dest);
+}

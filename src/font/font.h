@@ -11,16 +11,22 @@ struct SDLFont {
     unsigned char* data; // the sheet's RGBA bytes as loaded
 };
 
-// Null when the directory cannot be loaded.
+// Null when "font.ini" or "font.raw" cannot be opened, the sheet is not
+// 16 to 4096 pixels wide or the directory path is over 90 characters.
+// Pixels missing from a short "font.raw" are transparent; widths missing
+// from "font.dat" (or all of them, without one) are charWidth, and none is
+// wider than that. Set the video mode first: the sheet takes its format.
 SDLFont* initFont(const char* fontdir, float r, float g, float b, float a);
 inline SDLFont* initFont(const char* fontdir, float r, float g, float b)
 {
     return initFont(fontdir, r, g, b, 1.0f);
 }
 
-// printf-style; a null font draws nothing and measures 0.
+// printf-style, the text cut at 1023 characters; a null font draws nothing
+// and measures 0.
 void drawString(SDL_Surface* screen, SDLFont* font, int x, int y, const char* str, ...)
     __attribute__((format(printf, 5, 6)));
 int stringWidth(SDLFont* font, const char* str, ...) __attribute__((format(printf, 2, 3)));
 void freeFont(SDLFont* font);
+// Blits the w x h rectangle of img at (x2, y2) to (x, y) of screen.
 void fontDrawIMG(SDL_Surface* screen, SDL_Surface* img, int x, int y, int w, int h, int x2, int y2);

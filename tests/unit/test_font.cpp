@@ -1,1 +1,445 @@
+// Bitmap font: loading, glyph placement, measuring, bad directories, the
+// game's own font.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "font/font.h"
+#include "testutil.h"
+
+namespace {
+
+// Coverage of a test sheet with cells of cw pixels that tells where a drawn
+// pixel came from: in every column, rows 0-7 of a cell carry the bits of the
+// sheet column, rows 8-11 the bits of the cell row, row 12 is always inked.
+// Only 0 and 255: opaque pixels blit exactly, so the bits survive blending.
+std::function<int(int, int)> PositionCode(int cw)
+{
+    return [cw](int x, int y) {
+        int r = y % cw, row = y / cw;
+        if (r < 8)
+            return (x >> r & 1) * 255;
+        if (r < 12)
+            return (row >> (r - 8) & 1) * 255;
+        return r == 12 ? 255 : 0;
+    };
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+// A font directory: the sheet's side, its coverage, and the bytes of
+// "font.dat" (no file when empty).
+void WriteFont(const std::string& dir, int width, const std::function<int(int, int)>& cov,
+               const std::vector<int>& widths)
+{
+    WriteFile(dir + "/font.ini", std::to_string(width) + "\n");
+    std::string raw;
+    for (int y = 0; y < width; y++)
+        for (int x = 0; x < width; x++)
+            raw += (char)cov(x, y);
+    WriteFile(dir + "/font.raw", raw);
+    if (!widths.empty()) {
+        std::string dat;
+        for (int w : widths)
+            dat += (char)w;
+        WriteFile(dir + "/font.dat", dat);
+    }
+}
+
+class FontFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenScreen(32));
+        SDL_FillRect(screen, NULL, 0);
+    }
+    void TearDown() override { freeFont(font); }
+
+    // Loads a position-coded sheet with the given widths (all 16 if empty).
+    void LoadCoded(int width, std::vector<int> widths)
+    {
+        if (widths.empty())
+            widths.assign(256, 16);
+        WriteFont(dir.path, width, PositionCode(width / 16), widths);
+        font = initFont(dir.path.c_str(), 1, 0, 0);
+        ASSERT_TRUE(font);
+    }
+
+    bool Ink(int x, int y) { return (PixelRGB(screen, x, y) >> 16) > 127; }
+
+    // Where screen column x of a text drawn at top y came from: (sheet
+    // column, cell row), or (-1, -1) where nothing was drawn.
+    std::pair<int, int> Source(int x, int y)
+    {
+        if (!Ink(x, y + 12))
+            return {-1, -1};
+        int sx = 0, row = 0;
+        for (int b = 0; b < 8; b++)
+            sx |= Ink(x, y + b) << b;
+        for (int b = 0; b < 4; b++)
+            row |= Ink(x, y + 8 + b) << b;
+        return {sx, row};
+    }
+
+    // The sources of n screen columns from x.
+    std::vector<std::pair<int, int>> Sources(int x, int y, int n)
+    {
+        std::vector<std::pair<int, int>> v;
+        for (int i = 0; i < n; i++)
+            v.push_back(Source(x + i, y));
+        return v;
+    }
+
+    // Sheet columns from..from+n-1 of a cell row, then (unless open) one
+    // column of nothing.
+    static std::vector<std::pair<int, int>> Run(int from, int n, int row, bool open = false)
+    {
+        std::vector<std::pair<int, int>> v;
+        for (int i = 0; i < n; i++)
+            v.push_back({from + i, row});
+        if (!open)
+            v.push_back({-1, -1});
+        return v;
+    }
+
+    int InkedPixels()
+    {
+        int n = 0;
+        for (int y = 0; y < screen->h; y++)
+            for (int x = 0; x < screen->w; x++)
+                n += PixelRGB(screen, x, y) != 0;
+        return n;
+    }
+
+    TempDir dir;
+    SDLFont* font = nullptr;
+};
+
+using FontDraw = FontFixture;
+using FontLoad = FontFixture;
+using FontData = FontFixture;
+
+// --- Drawing ---
+
+TEST_F(FontDraw, EachGlyphComesFromItsCellCentredAndTwoColumnsWider)
+{
+    struct Case {
+        int code, w;
+        int sheetX, row; // first sheet column of the blit, cell row
+    };
+    const Case cases[] = {
+        {'A', 5, 16 + 6, 4},     // column 1 of row 4, 8 - 2 into the cell
+        {'B', 6, 32 + 5, 4},     // 8 - 3 in
+        {'W', 16, 112, 5},       // a full cell reaches 2 into the next one
+        {0xC8, 9, 128 + 4, 12},  // codes above 127 from rows 8-15
+        {' ', 4, 6, 2},          // a space is drawn from its cell like any glyph
+        {'\n', 3, 160 + 7, 0},   // so is a control code
+        {0x01, 0, 16 + 8, 0},    // width 0: still 2 columns
+        {0xFF, 16, 240, 15},     // the sheet's edge cuts the spare columns
+    };
+    std::vector<int> widths(256, 16);
+    for (const Case& c : cases)
+        widths[c.code] = c.w;
+    LoadCoded(256, widths);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        SDL_FillRect(screen, NULL, 0);
+        char text[2] = {(char)c.code, 0};
+        drawString(screen, font, 100, 50, "%s", text);
+        int n = c.code == 0xFF ? 16 : c.w + 2;
+        EXPECT_EQ(Sources(100, 50, n + 1), Run(c.sheetX, n, c.row));
+        EXPECT_EQ(Source(99, 50), std::make_pair(-1, -1)) << "nothing left of the pen";
+        EXPECT_EQ(stringWidth(font, "%s", text), c.w);
+    }
+}
+
+TEST_F(FontDraw, PenAdvancesByEachWidth)
+{
+    std::vector<int> widths(256, 16);
+    widths['A'] = 5;
+    widths['B'] = 6;
+    widths[0x01] = 0;
+    widths['4'] = 7;
+    widths['2'] = 9;
+    LoadCoded(256, widths);
+
+    // B's blit starts at 10 + 5, under the two spare columns of A's; the
+    // zero-width code between them moves nothing.
+    for (const char* text : {"AB", "A\x01" "B"}) {
+        SCOPED_TRACE(text);
+        SDL_FillRect(screen, NULL, 0);
+        drawString(screen, font, 10, 20, "%s", text);
+        EXPECT_EQ(Sources(10, 20, 5), Run(22, 5, 4, true));
+        EXPECT_EQ(Sources(17, 20, 7), Run(37 + 2, 6, 4));
+        EXPECT_EQ(stringWidth(font, "%s", text), 11);
+    }
+
+    EXPECT_EQ(stringWidth(font, "%d", 42), 7 + 9);
+    SDL_FillRect(screen, NULL, 0);
+    drawString(screen, font, 10, 20, "%d", 42);
+    EXPECT_EQ(Source(10, 20), std::make_pair(64 + 8 - 3, 3)) << "the 4";
+    EXPECT_EQ(Source(10 + 7 + 2, 20), std::make_pair(32 + 8 - 4 + 2, 3)) << "the 2";
+}
+
+TEST_F(FontDraw, EmptyTextDrawsNothing)
+{
+    LoadCoded(256, {});
+    drawString(screen, font, 10, 20, "%s", "");
+    EXPECT_EQ(InkedPixels(), 0);
+    EXPECT_EQ(stringWidth(font, "%s", ""), 0);
+}
+
+TEST_F(FontDraw, LongTextIsCutAt1023Characters)
+{
+    LoadCoded(256, std::vector<int>(256, 1));
+    std::string text(3000, 'x');
+    EXPECT_EQ(stringWidth(font, "%s", text.c_str()), 1023);
+    // From x = -1000 the last of the 1023 blits covers x = 22 to 24; an
+    // uncut text would go on.
+    drawString(screen, font, -1000, 0, "%s%s", text.c_str(), "tail");
+    EXPECT_NE(Source(24, 0).first, -1);
+    EXPECT_EQ(Source(25, 0).first, -1);
+}
+
+TEST_F(FontDraw, NullFontOrTargetDoesNothing)
+{
+    drawString(screen, nullptr, 10, 20, "%s", "abc");
+    EXPECT_EQ(InkedPixels(), 0);
+    EXPECT_EQ(stringWidth(nullptr, "%s", "abc"), 0);
+    freeFont(nullptr);
+
+    LoadCoded(256, {});
+    drawString(nullptr, font, 10, 20, "%s", "abc");
+    fontDrawIMG(screen, nullptr, 0, 0, 16, 16, 0, 0);
+    EXPECT_EQ(InkedPixels(), 0);
+}
+
+// --- Loading ---
+
+TEST_F(FontLoad, ColourIsTruncatedAndAlphaIsCoverageTimesFactor)
+{
+    // Pixel i of the sheet has coverage i % 256.
+    WriteFont(dir.path, 256, [](int x, int) { return x; }, {});
+    struct Case {
+        float r, g, b, a;
+        int coverage;
+        int R, G, B, A;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 1, 255, 255, 0, 0, 255},
+        {1, 0, 0, 1, 200, 255, 0, 0, 200},
+        {1, 0, 0, 1, 1, 255, 0, 0, 1},
+        {0.5f, 1, 0.25f, 0.5f, 255, 127, 255, 63, 127},
+        {0.5f, 1, 0.25f, 0.5f, 3, 127, 255, 63, 1},
+        {0, 0, 0, 0.5f, 1, 0, 0, 0, 0},
+        {2, -1, 0, 7, 100, 255, 0, 0, 100}, // out of range: clamped to 0..1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("coverage " + std::to_string(c.coverage) + ", a " + std::to_string(c.a));
+        SDLFont* f = initFont(dir.path.c_str(), c.r, c.g, c.b, c.a);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->width, 256);
+        EXPECT_EQ(f->charWidth, 16);
+        const unsigned char* p = f->data + c.coverage * 4;
+        EXPECT_EQ(p[0], c.R);
+        EXPECT_EQ(p[1], c.G);
+        EXPECT_EQ(p[2], c.B);
+        EXPECT_EQ(p[3], c.A);
+        // The display-format sheet keeps per-pixel alpha.
+        EXPECT_TRUE(f->font->flags & SDL_SRCALPHA);
+        Uint32 v = ((Uint32*)f->font->pixels)[c.coverage];
+        Uint8 R, G, B, A;
+        SDL_GetRGBA(v, f->font->format, &R, &G, &B, &A);
+        EXPECT_EQ(A, c.A);
+        if (c.A) {
+            EXPECT_EQ(R, c.R);
+        }
+        freeFont(f);
+    }
+}
+
+TEST_F(FontLoad, SheetOf250HasCellsOf15)
+{
+    std::vector<int> widths(256, 15);
+    widths['A'] = 5;
+    LoadCoded(250, widths);
+    EXPECT_EQ(font->charWidth, 15);
+
+    drawString(screen, font, 100, 50, "A");
+    EXPECT_EQ(Sources(100, 50, 8), Run(15 + 7 - 2, 7, 4));
+    // The last cell's spare columns would be pixels 240-241, outside the
+    // cells: never drawn.
+    SDL_FillRect(screen, NULL, 0);
+    drawString(screen, font, 100, 50, "\xFF");
+    EXPECT_EQ(Sources(100, 50, 16), Run(225, 15, 15));
+}
+
+TEST_F(FontLoad, ShortOrMissingFilesFallBack)
+{
+    // A 32-pixel sheet (cells of 2) whose "font.raw" stops after 100 bytes
+    // and whose "font.dat" after 100 widths.
+    WriteFile(dir / "font.ini", "32");
+    WriteFile(dir / "font.raw", std::string(100, '\xFF'));
+    WriteFile(dir / "font.dat", std::string(100, '\x01'));
+    font = initFont(dir.path.c_str(), 1, 1, 1);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->data[99 * 4 + 3], 255);
+    EXPECT_EQ(font->data[100 * 4 + 3], 0) << "missing pixels are transparent";
+    EXPECT_EQ(font->data[(32 * 32 - 1) * 4 + 3], 0);
+    EXPECT_EQ(font->widths[99], 1);
+    EXPECT_EQ(font->widths[100], 2) << "missing widths are the cell's";
+    EXPECT_EQ(font->widths[255], 2);
+    freeFont(font);
+
+    // No "font.dat" at all: every glyph spans its cell.
+    remove((dir / "font.dat").c_str());
+    font = initFont(dir.path.c_str(), 1, 1, 1);
+    ASSERT_TRUE(font);
+    for (int c = 0; c < 256; c++)
+        ASSERT_EQ(font->widths[c], 2) << c;
+    freeFont(font);
+
+    // Widths wider than the cell are cut to it: a blit never reaches the
+    // cells left of its own.
+    WriteFont(dir.path, 256, PositionCode(16), {0, 16, 17, 255});
+    font = initFont(dir.path.c_str(), 1, 1, 1);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->widths[0], 0);
+    EXPECT_EQ(font->widths[1], 16);
+    EXPECT_EQ(font->widths[2], 16);
+    EXPECT_EQ(font->widths[3], 16);
+    drawString(screen, font, 100, 50, "\x03");
+    EXPECT_EQ(Sources(100, 50, 19), Run(48, 18, 0));
+}
+
+TEST_F(FontLoad, RefusesBrokenDirectories)
+{
+    struct Case {
+        const char* what;
+        const char* ini; // null: no file
+        bool raw;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"no font.ini", nullptr, true, false},
+        {"no number", "sixteen\n", true, false},
+        {"empty font.ini", "", true, false},
+        {"below one cell a side", "15\n", true, false},
+        {"negative", "-256\n", true, false},
+        {"absurdly large", "8192\n", true, false},
+        {"overflowing", "99999999999999999999\n", true, false},
+        {"no font.raw", "16\n", false, false},
+        {"space, sign and trailing text", " \n\t+16 pixels\n", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        if (c.ini)
+            WriteFile(d / "font.ini", c.ini);
+        if (c.raw)
+            WriteFile(d / "font.raw", std::string(16 * 16, '\x80'));
+        SDLFont* f = initFont(d.path.c_str(), 1, 0, 0);
+        EXPECT_EQ(f != nullptr, c.loads);
+        freeFont(f);
+    }
+}
+
+TEST_F(FontLoad, DirectoryPathUpTo90Characters)
+{
+    // Paths are built in 100 characters: fontdir, "/", "font.raw" and the
+    // terminator. A longer directory is refused, not cut to another name.
+    std::string name90 = dir.path + "/" + std::string(90 - dir.path.size() - 1, 'd');
+    ASSERT_EQ(name90.size(), 90u);
+    std::string name91 = name90 + "e";
+    for (const std::string& d : {name90, name91}) {
+        ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+        WriteFont(d, 16, [](int, int) { return 255; }, {});
+    }
+    // What the cut paths of the longer one would name.
+    WriteFile(name91 + "/font.in", "16");
+    WriteFile(name91 + "/font.ra", std::string(256, '\xFF'));
+    SDLFont* f = initFont(name90.c_str(), 1, 0, 0);
+    EXPECT_TRUE(f);
+    freeFont(f);
+    EXPECT_FALSE(initFont(name91.c_str(), 1, 0, 0));
+}
+
+// --- The game's font, data/font1 (tests run from the repository root) ---
+
+TEST_F(FontData, GlyphsStayWithinTheirWidthAndCell)
+{
+    font = initFont("data/font1", 1, 0, 0);
+    ASSERT_TRUE(font);
+    ASSERT_EQ(font->charWidth, 16);
+    EXPECT_GE(font->widths[' '], 3);
+    EXPECT_LE(font->widths[' '], 6);
+    for (int c = 33; c < 256; c++) {
+        if (c >= 127 && c < 0xA1)
+            continue;
+        SCOPED_TRACE("code " + std::to_string(c));
+        int w = font->widths[c];
+        ASSERT_GE(w, 1);
+        ASSERT_LE(w, 14);
+        SDL_FillRect(screen, NULL, 0);
+        char text[2] = {(char)c, 0};
+        drawString(screen, font, 100, 50, "%s", text);
+        int ink = 0;
+        for (int y = 40; y < 76; y++)
+            for (int x = 90; x < 130; x++)
+                if (PixelRGB(screen, x, y)) {
+                    ink++;
+                    EXPECT_TRUE(x >= 100 && x < 100 + w && y >= 50 && y < 66)
+                        << "ink at " << x - 100 << "," << y - 50;
+                }
+        EXPECT_GT(ink, 0);
+    }
+}
+
+TEST_F(FontData, VoimaInkLandsWhereTheWidthsSay)
+{
+    font = initFont("data/font1", 1, 0, 0);
+    ASSERT_TRUE(font);
+    const char* text = "Voima:";
+    drawString(screen, font, 810, 15, "%s", text);
+
+    int pen = 810, soft = 0;
+    for (const char* s = text; *s; s++) {
+        int w = font->widths[(unsigned char)*s];
+        int ink = 0;
+        for (int y = 15; y < 31; y++)
+            for (int x = pen; x < pen + w; x++) {
+                Uint8 r, g, b;
+                PixelRGB(screen, x, y, r, g, b);
+                EXPECT_EQ(g | b, 0) << "red only";
+                ink += r != 0;
+                soft += r > 0 && r < 200;
+            }
+        EXPECT_GE(ink, 8) << "glyph " << *s;
+        pen += w;
+    }
+    EXPECT_EQ(pen, 810 + stringWidth(font, "%s", text));
+    EXPECT_GT(soft, 0) << "anti-aliased edges";
+
+    // Nothing outside the text's box.
+    int outside = 0;
+    for (int y = 0; y < 60; y++)
+        for (int x = 780; x < 900; x++)
+            if (PixelRGB(screen, x, y) && (x < 810 || x >= pen || y < 15 || y >= 31))
+                outside++;
+    EXPECT_EQ(outside, 0);
+}
+
+} // namespace
