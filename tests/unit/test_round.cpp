@@ -102,7 +102,8 @@ TEST_F(Round, WhiskWaitsThenEasesTheHangover)
         Leveler(screen);
     EXPECT_EQ(moodi2, MODE_IDLE);
     EXPECT_EQ(vkrapula, 100);
-    EXPECT_NEAR(krapula, 20 - 100 * 0.3, 1e-3) << "stops once at or below 0";
+    // 0.3 a frame stops once at or below 0, less than one step under it.
+    EXPECT_LE(krapula, 0);
     EXPECT_GT(krapula, -0.3f);
 
     // A code of 0 or 3 in moodi2 changes nothing here.
