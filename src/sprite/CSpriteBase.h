@@ -16,7 +16,7 @@ public:
     int init(const char* dir);
 
     CSpriteFrame* mAnim = nullptr; // mNumframes frames
-    int mBuilt = 0;                // 1 once the "info" file was opened
+    int mBuilt = 0;                // 1 once the frame table is allocated
     int mNumframes = 0;            // frames that hold an image
     int mW = 0;                    // size of the first frame loaded
     int mH = 0;
