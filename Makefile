@@ -2,6 +2,8 @@
 BUILD := build
 ASAN := build-asan
 JOBS := $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 .PHONY: all build play check test asan data clean
 
@@ -30,6 +32,16 @@ check: test asan
 data:
 	tools/deps.sh data
 	tools/gen_data.sh
+
+.PHONY: install uninstall
+
+# make install PREFIX=/usr DESTDIR=/tmp/stage; the launcher is PREFIX/bin/lumpeko.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes what the last install put in place: give it the same DESTDIR.
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DLUMPEKO_BUILD_DIR=$(BUILD) -P cmake/uninstall.cmake
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

@@ -5,5 +5,6 @@ set -e
 cd "$(dirname "$0")/.."
 /usr/bin/python3 tools/gen_title.py
 /usr/bin/python3 tools/gen_sauna.py
+/usr/bin/python3 tools/gen_icon.py
 /usr/bin/python3 tools/gen_font.py
 tools/gen_sound.sh

@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+"""Make the application icon from the game's own art.
+
+The icon is the stove (kiuas) of the round's background, data/tausta2.bmp:
+its stones over the glowing firebox, cut square and given rounded corners.
+Writes dist/icons/NxN/io.github.lumpeko.Lumpeko.png for every size the
+install rules want.  Needs Debian's python3-pil; run from anywhere:
+
+    /usr/bin/python3 tools/gen_icon.py
+
+Output is byte-identical from run to run.  Rerun it when the stove's
+picture changes.
+"""
+
+import os
+import sys
+
+from PIL import Image, ImageDraw
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SOURCE = os.path.join(ROOT, "data", "tausta2.bmp")
+OUT = os.path.join(ROOT, "dist", "icons")
+APP_ID = "io.github.lumpeko.Lumpeko"
+SIZES = (16, 32, 48, 64, 128, 256)
+
+# The stove stands here on the 1024x600 background: a square around the
+# stones and the firebox, with a little brick wall on every side.
+CROP = (430, 435, 590, 595)
+CORNER = 0.14        # corner radius as a share of the side
+MASK_SCALE = 4       # the corner mask is drawn large and averaged down
+
+
+def rounded_mask(size):
+    big = size * MASK_SCALE
+    mask = Image.new("L", (big, big), 0)
+    ImageDraw.Draw(mask).rounded_rectangle(
+        (0, 0, big - 1, big - 1), radius=round(big * CORNER), fill=255)
+    return mask.resize((size, size), Image.Resampling.BOX)
+
+
+def main():
+    if not os.path.isfile(SOURCE):
+        sys.exit("gen_icon.py: %s is missing: generate data/ first "
+                 "(tools/gen_sauna.py)" % os.path.relpath(SOURCE, ROOT))
+    art = Image.open(SOURCE).convert("RGB")
+    if art.size != (1024, 600):
+        sys.exit("gen_icon.py: %s is %dx%d, not 1024x600"
+                 % ((os.path.relpath(SOURCE, ROOT),) + art.size))
+    stove = art.crop(CROP)
+    for size in SIZES:
+        icon = stove.resize((size, size), Image.Resampling.LANCZOS)
+        icon.putalpha(rounded_mask(size))
+        folder = os.path.join(OUT, "%dx%d" % (size, size))
+        os.makedirs(folder, exist_ok=True)
+        icon.save(os.path.join(folder, APP_ID + ".png"), "PNG")
+
+
+if __name__ == "__main__":
+    main()
