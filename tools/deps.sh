@@ -7,8 +7,8 @@
 set -e
 
 GAME="make cmake g++ pkg-config libsdl1.2-dev libsdl-mixer1.2-dev"
-TEST="$GAME libgtest-dev xvfb xauth xdotool libx11-dev imagemagick faketime sox
-      clang libclang-rt-14-dev desktop-file-utils appstream"
+TEST="$GAME libgtest-dev xvfb xauth xdotool libx11-dev imagemagick faketime sox python3 python3-pil
+      clang libclang-rt-14-dev desktop-file-utils appstream man-db groff-base"
 DATA="$GAME python3 python3-pil python3-numpy fonts-dejavu-core espeak-ng sox vorbis-tools"
 
 case "$1" in
