@@ -1,0 +1,16 @@
+#!/bin/bash
+# The game opens one window, captioned exactly "Lumpeko", 1024 by 600.
+. "$(dirname "$0")/lib.sh"
+
+start_x "${1:-24}"
+start_game "$LUMPEKO_ROOT"
+find_window
+
+[ "$(xdotool search --name '^Lumpeko$' | wc -l)" = 1 ] || fail "more than one window named Lumpeko"
+[ "$(xdotool getwindowname "$WIN")" = Lumpeko ] || fail "caption is '$(xdotool getwindowname "$WIN")'"
+geometry=$(xdotool getwindowgeometry --shell "$WIN")
+width=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
+height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
+[ "$width" = 1024 ] && [ "$height" = 600 ] || fail "window is ${width}x${height}, not 1024x600"
+
+stop_game
