@@ -1,11 +1,12 @@
 # Thin wrapper over CMake. ./play and ./check install the packages first.
 BUILD := build
 ASAN := build-asan
+FUZZ := build-fuzz
 JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build play check test asan data clean
+.PHONY: all build play check test asan bench fuzz fuzz-long data clean
 
 all: build
 
@@ -27,7 +28,34 @@ asan:
 	@cmake --build $(ASAN) -j$(JOBS) --target unit_tests
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -L unit
 
-check: test asan
+check: test asan fuzz
+
+# The frame benchmark on the dummy display, with the real data/.
+bench: build
+	./$(BUILD)/lumpeko_bench
+
+# The loaders under libFuzzer (clang, ASan, UBSan, leak check), each for
+# FUZZ_TIME seconds from the committed seeds in tests/fuzz/corpus. A crash,
+# leak or time-out fails the target; the input is kept as build-fuzz/crash-*.
+# What the fuzzer learns gathers in build-fuzz/corpus for the next run.
+FUZZ_TIME ?= 30
+FUZZ_FLAGS = -max_total_time=$(FUZZ_TIME) -max_len=8192 -rss_limit_mb=2048 -timeout=20 \
+	-close_fd_mask=1 -print_final_stats=1
+fuzz:
+	@[ -f $(FUZZ)/CMakeCache.txt ] || cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DLUMPEKO_FUZZ=ON -DLUMPEKO_TESTS=OFF
+	@cmake --build $(FUZZ) -j$(JOBS) --target fuzz_frameset fuzz_font
+	@for t in frameset font; do \
+		mkdir -p $(FUZZ)/corpus/$$t; \
+		echo "fuzz_$$t: $(FUZZ_TIME) s, log in $(FUZZ)/fuzz_$$t.log"; \
+		./$(FUZZ)/tests/fuzz/fuzz_$$t $(FUZZ_FLAGS) -artifact_prefix=$(FUZZ)/crash-$$t- \
+			$(FUZZ)/corpus/$$t tests/fuzz/corpus/$$t </dev/null >$(FUZZ)/fuzz_$$t.log 2>&1 \
+			|| { tail -40 $(FUZZ)/fuzz_$$t.log; exit 1; }; \
+		grep -E '^(Done|stat::peak_rss_mb)' $(FUZZ)/fuzz_$$t.log; \
+	done
+
+fuzz-long:
+	$(MAKE) fuzz FUZZ_TIME=900
 
 data:
 	tools/deps.sh data
@@ -44,4 +72,4 @@ uninstall:
 	DESTDIR="$(DESTDIR)" cmake -DLUMPEKO_BUILD_DIR=$(BUILD) -P cmake/uninstall.cmake
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -9,6 +9,10 @@
 // bytes, NUL included.
 static const int kBufLen = 255;
 
+// A game's animation has a handful of frames. A count far beyond that is a
+// broken header, not a request for gigabytes of frame table.
+static const int kMaxFrames = 4096;
+
 // Builds "dir/name" into path. A path that does not fit is reported and
 // refused rather than cut short, so a truncated name is never opened.
 static bool BuildPath(char* path, const char* dir, const char* name)
@@ -48,7 +52,7 @@ int CSpriteBase::init(const char* dir)
     // unbuilt, so sprites bound to it show nothing.
     int count = 0;
     if (!fgets(buffer, sizeof buffer, info) || sscanf(buffer, "FILES: %d", &count) != 1
-        || count < 1) {
+        || count < 1 || count > kMaxFrames) {
         fclose(info);
         return -1;
     }

@@ -1,6 +1,9 @@
 // The meter bars: extents and colours, pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "draw/draw.h"
 #include "round/round.h"
 #include "testutil.h"
 
@@ -128,6 +131,96 @@ TEST_F(Bars, HugeQuantitiesStayOnTheScreen)
         EXPECT_NE(At(900, 0), kBlack);
         EXPECT_NE(At(1023, 40), kBlack);
     }
+}
+
+// The bars as plotting every pixel with DrawPixel draws them, in the order
+// of the algorithm: the reference for the bars' own row writes.
+void PlottedBars(int lampotila)
+{
+    int voima123 = (int)(voima / 50000 * 100 * 200);
+    int stamina2 = (int)(stamina * 4);
+    int kuumuus2 = (int)(kuumuus / lampotila * 100 * 4);
+    int krapula2 = (int)(krapula * 4);
+    for (int x = 800; x < 1024; x++)
+        DrawPixel(screen, x, 160, 255, 0, 255);
+    for (int i = 0; i < kuumuus2; i++)
+        for (int x = 980; x < 1000; x++)
+            DrawPixel(screen, x, 560 - i, 255, (Uint8)(100 - i / 4), 0);
+    for (int i = 0; i < stamina2; i++)
+        for (int x = 900; x < 920; x++)
+            DrawPixel(screen, x, 560 - i, 0, 255, (Uint8)(100 - i / 4));
+    for (int i = 0; i < voima123; i++)
+        for (int y = 30; y < 50; y++)
+            DrawPixel(screen, 810 + i, y, 255, (Uint8)(100 - i / 4), 0);
+    for (int i = 0; i < krapula2; i++) {
+        Uint8 c = (Uint8)((int)((i / 4) * 2.5) + 5);
+        for (int x = 820; x < 840; x++)
+            DrawPixel(screen, x, 560 - i, c, c, 100);
+    }
+}
+
+// Whole surfaces byte for byte, rows wider than the picture included, at
+// every depth: bars empty, partial, full, past full and past the edges.
+TEST(BarsExact, SamePixelsAsPlottingEachOne)
+{
+    const struct {
+        float voima, stamina, kuumuus, krapula;
+        int lampotila;
+    } cases[] = {
+        {290, 95, 115, 95, 120},
+        {300, 100, 120, 100, 120},
+        {0, 0, 0, 0, 120},
+        {-5, -3, -0.3f, -1, 120},
+        {2.4f, 0.25f, 0.2f, 25.1f, 80},
+        {301.7f, 101.3f, 121.9f, 100.9f, 120},
+        {1000, 150, 200, 140.5f, 120}, // past the right and top edges
+    };
+    SDL_Surface* display = screen;
+    for (int bpp : {32, 24, 16, 8}) {
+        SCOPED_TRACE(std::to_string(bpp) + " bpp");
+        int pitch = 1024 * bpp / 8 + 8;
+        std::vector<Uint8> pixels(pitch * 600), plotted;
+        Uint32 r = 0xff0000, g = 0xff00, b = 0xff;
+        if (bpp == 16)
+            r = 0xf800, g = 0x7e0, b = 0x1f;
+        if (bpp == 8)
+            r = g = b = 0;
+        SDL_Surface* s = SDL_CreateRGBSurfaceFrom(pixels.data(), 1024, 600, bpp, pitch, r, g, b, 0);
+        ASSERT_TRUE(s);
+        if (bpp == 8) {
+            SDL_Color palette[256];
+            for (int i = 0; i < 256; i++)
+                palette[i] = {(Uint8)(i & 0xe0), (Uint8)(i << 3 & 0xe0), (Uint8)(i << 6), 0};
+            SDL_SetColors(s, palette, 0, 256);
+        }
+        screen = s;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.voima << " " << c.stamina << " " << c.kuumuus
+                                            << " " << c.krapula << " of " << c.lampotila);
+            voima = c.voima;
+            stamina = c.stamina;
+            kuumuus = c.kuumuus;
+            krapula = c.krapula;
+            for (size_t i = 0; i < pixels.size(); i++)
+                pixels[i] = (Uint8)(i * 2654435761u >> 13);
+            PlottedBars(c.lampotila);
+            plotted = pixels;
+            for (size_t i = 0; i < pixels.size(); i++)
+                pixels[i] = (Uint8)(i * 2654435761u >> 13);
+            pylvas(c.lampotila);
+            size_t at = 0;
+            while (at < pixels.size() && pixels[at] == plotted[at])
+                at++;
+            EXPECT_EQ(at, pixels.size()) << "first difference at x " << at % pitch / (bpp / 8)
+                                         << ", y " << at / pitch;
+        }
+        SDL_FreeSurface(s);
+    }
+    screen = display;
+    voima = 0;
+    stamina = 100;
+    kuumuus = 30;
+    krapula = 0;
 }
 
 } // namespace

@@ -192,6 +192,11 @@ TEST_F(SpriteTest, FrameSetInfoFormat)
         {"header in lower case", "files: 1\na.bmp\n", -1, 0, {}},
         {"header of 0 frames", "FILES: 0\na.bmp\n", -1, 0, {}},
         {"header of negative frames", "FILES: -4\na.bmp\n", -1, 0, {}},
+        {"the largest count is an ordinary header", "FILES: 4096\na.bmp 3 -1\n", 0, 1,
+         {{'a', 3, -1}}},
+        {"a count past it is a broken header, nothing allocated", "FILES: 4097\na.bmp\n", -1,
+         0, {}},
+        {"a count of billions likewise", "FILES: 2000000000\na.bmp\n", -1, 0, {}},
         {"empty info", "", -1, 0, {}},
     };
     for (const LoadCase& c : cases) {

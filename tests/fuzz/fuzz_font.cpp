@@ -1,0 +1,103 @@
+// Any bytes as a font directory, then text drawn and measured with it.
+// Layout of an input: byte 0 is the length of "font.ini" (0xFF: no such
+// file), bytes 1-2 that of "font.dat", high byte first (0xFFFF: no such
+// file); then the bytes of the two files, and all the rest is "font.raw".
+#include <SDL.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "font/font.h"
+
+namespace {
+
+std::string gDir;
+SDL_Surface* gScreen;
+char gAllCodes[256]; // every code but the terminator
+
+void Cleanup()
+{
+    std::string cmd = "rm -rf '" + gDir + "'";
+    if (std::system(cmd.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", gDir.c_str());
+}
+
+// Writes one file of the input, or removes it when it is to be absent, so
+// that no file of the previous input stays behind.
+void Put(const char* name, const uint8_t* bytes, size_t size, bool absent)
+{
+    std::string path = gDir + "/" + name;
+    if (absent) {
+        unlink(path.c_str());
+        return;
+    }
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) {
+        perror(path.c_str());
+        abort();
+    }
+    fwrite(bytes, 1, size, f);
+    fclose(f);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+        abort();
+    gScreen = SDL_SetVideoMode(1024, 600, 32, SDL_SWSURFACE);
+    if (!gScreen)
+        abort();
+    char tmpl[] = "/tmp/lumpeko-fuzz-XXXXXX";
+    if (!mkdtemp(tmpl))
+        abort();
+    gDir = tmpl;
+    atexit(Cleanup);
+    for (int c = 1; c < 256; c++)
+        gAllCodes[c - 1] = (char)c;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 3)
+        return 0;
+    size_t iniLen = data[0], datLen = (size_t)data[1] << 8 | data[2];
+    bool noIni = iniLen == 0xFF, noDat = datLen == 0xFFFF;
+    size_t at = 3;
+    if (noIni)
+        iniLen = 0;
+    if (noDat)
+        datLen = 0;
+    if (iniLen > size - at)
+        iniLen = size - at;
+    Put("font.ini", data + at, iniLen, noIni);
+    at += iniLen;
+    if (datLen > size - at)
+        datLen = size - at;
+    Put("font.dat", data + at, datLen, noDat);
+    at += datLen;
+    Put("font.raw", data + at, size - at, false);
+
+    SDLFont* font = initFont(gDir.c_str(), 1.0f, 0.0f, 0.0f);
+    if (!font)
+        return 0;
+    // What the round draws, then every code, also past the screen's edges.
+    drawString(gScreen, font, 810, 0, "%f", 300.0f);
+    drawString(gScreen, font, 800, 564, " Krapula       Stamina      Kuumuus");
+    drawString(gScreen, font, 810, 15, "Voima:");
+    drawString(gScreen, font, 0, 0, "%s", gAllCodes);
+    drawString(gScreen, font, -30, 590, "%s", gAllCodes);
+    drawString(gScreen, font, 1000, -5, "%s%s", gAllCodes, gAllCodes);
+    int w = stringWidth(font, "%s", gAllCodes);
+    if (w < 0 || w > 255 * font->charWidth)
+        abort(); // no glyph is wider than its cell
+    freeFont(font);
+    return 0;
+}
