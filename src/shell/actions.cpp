@@ -1,6 +1,7 @@
 // The steps of one pass of the main loop: the clock, the keys, the flight
 // of the thrown water, the power charge and the shell's two limits.
 #include <cstdlib>
+#include <cstring>
 
 #include "shell/game.h"
 #include "shell/shell.h"
@@ -100,7 +101,13 @@ void WhiskStart(const Uint8* keys)
 // another event arrives.
 void UpRelease(const SDL_Event& event)
 {
-    if (event.key.state == SDL_RELEASED && event.key.keysym.sym == SDLK_UP) {
+    // In any other event these bytes are something else (a mouse motion's
+    // relative move), mostly no SDLKey at all: read them as a plain number,
+    // since loading an enum from a value outside its range is undefined.
+    Uint32 sym;
+    static_assert(sizeof sym == sizeof event.key.keysym.sym, "SDLKey is 32 bits");
+    memcpy(&sym, &event.key.keysym.sym, sizeof sym);
+    if (event.key.state == SDL_RELEASED && sym == SDLK_UP) {
         vvoima = false;
         moodi = MODE_IDLE;
         moodi2 = MODE_IDLE;

@@ -119,6 +119,33 @@ TEST_F(Actions, WhiskRestartsEveryPassAfterALoneUpRelease)
     EXPECT_EQ(moodi, MODE_BEER);
 }
 
+// The release test reads the key of the last event whatever its type. In a
+// mouse motion those bytes are the relative move: (384, 512) is no key at
+// all, and the sanitizer build would trap on reading it as one.
+TEST_F(Actions, UpReleaseReadsAnyEventsBytesAsAPlainNumber)
+{
+    SDL_Event motion;
+    memset(&motion, 0, sizeof motion);
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.type = SDL_MOUSEMOTION;
+    motion.motion.state = 0; // no button: reads as "released"
+    motion.motion.xrel = 384;
+    motion.motion.yrel = 512;
+    moodi = moodi2 = MODE_THROW;
+    vvoima = true;
+    UpRelease(motion);
+    EXPECT_EQ(moodi, MODE_THROW);
+    EXPECT_TRUE(vvoima);
+
+    // Bytes that happen to spell Up (273) release it, as ever.
+    Uint32 up = SDLK_UP;
+    memcpy(&motion.key.keysym.sym, &up, sizeof up);
+    UpRelease(motion);
+    EXPECT_EQ(moodi, MODE_IDLE);
+    EXPECT_EQ(moodi2, MODE_IDLE);
+    EXPECT_FALSE(vvoima);
+}
+
 TEST_F(Actions, WaterRisesToThePowerThenFallsAndLands)
 {
     // At rest the water never lands, and the first pass moves nothing.
