@@ -1,0 +1,55 @@
+#!/bin/bash
+# Charging throws until the bather faints: Up held through a landing charges
+# the power again at the same cost, a throw started at full power costs
+# nothing, and once the stamina falls below 1 the round shows its end
+# picture (data/stamina) and the game ends with status 1.
+. "$(dirname "$0")/play.sh"
+
+enter_round
+read_bars start
+START_MS=$BARS_MS
+S0=$STAMINA
+[ "$S0" -ge 390 ] || fail "stamina bar of $S0 rows at the start"
+
+# Each unit of power costs 0.1 stamina: a charge to 300 (120 columns of the
+# power bar) costs 30, 120 rows of the stamina bar.
+key_down Up
+poll 3 "the power bar to fill" power_from 120
+observe 50
+read_bars charged1
+C1=$((S0 - STAMINA))
+[ "$C1" -ge $((POWER - 2)) ] && [ "$C1" -le $((POWER + $(decay_rows "$START_MS"))) ] ||
+    fail "the first charge cost $C1 rows of stamina for $POWER columns of power"
+LEVEL=$STAMINA
+LEVEL_MS=$BARS_MS
+
+# Still held when the water lands: the power starts again from 0 and charges
+# to full, with no water in flight.
+recharged() { read_bars && [ "$STAMINA" -lt $((LEVEL - 100)) ] && [ "$POWER" -ge 120 ]; }
+poll 7 "the charge after the landing" recharged
+C2=$((LEVEL - STAMINA))
+[ "$C2" -ge $((POWER - 2)) ] && [ "$C2" -le $((POWER + $(decay_rows "$LEVEL_MS"))) ] ||
+    fail "the charge after the landing cost $C2 rows of stamina for $POWER columns of power"
+log "charges of $C1 and $C2 rows; stamina at $STAMINA rows after $((BARS_MS - START_MS)) ms"
+
+# Released, the bather is idle again; a new throw starts at full power and
+# costs nothing until it lands; held through that landing it charges once
+# more, and that is the end of him.
+key_up Up
+poll 3 "the idle pose after Up is released" pose_is ukko
+key_down Up
+LEVEL=$STAMINA
+LEVEL_MS=$BARS_MS
+observe 500
+read_bars flying
+[ "$STAMINA" -ge $((LEVEL - $(decay_rows "$LEVEL_MS"))) ] ||
+    fail "a throw at full power cost stamina ($LEVEL to $STAMINA rows)"
+grab_start
+wait_exit 8
+grab_finish
+[ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS, expected 1 (out of stamina)"
+end_picture_shown "$DATA/stamina" || {
+    cat "$VERDICT" >&2
+    fail "no screenshot of the last ones showed the end picture of data/stamina at (500, 400)"
+}
+log "ended $(elapsed_ms "$START_MS") ms into the round"
