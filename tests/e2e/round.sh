@@ -1,0 +1,72 @@
+#!/bin/bash
+# The round's first frames: the full-mark line, the heat bar at 30 of 120,
+# the power text "0.000000" at the top of the panel, and the stamina bar
+# sinking as time passes.
+. "$(dirname "$0")/lib.sh"
+
+start_x 24
+start_game "$LUMPEKO_ROOT"
+find_window
+wait_title 10
+focus
+key_tap space
+poll 5 "the round's background" region_shows "$DATA/tausta2.bmp" $ROUND_BOX
+
+shot "$SCRATCH/first.ppm" || fail "no screenshot"
+observe 2500
+shot "$SCRATCH/later.ppm" || fail "no screenshot"
+
+/usr/bin/python3 - "$SCRATCH/first.ppm" "$SCRATCH/later.ppm" "$DATA/font1/font.dat" <<'PY' ||
+import sys
+from PIL import Image
+
+first = Image.open(sys.argv[1]).convert("RGB").load()
+later = Image.open(sys.argv[2]).convert("RGB").load()
+widths = open(sys.argv[3], "rb").read()
+bad = []
+
+for x in range(800, 1024):
+    if first[x, 160] != (255, 0, 255):
+        bad.append("full-mark line at (%d, 160) is %s" % (x, first[x, 160]))
+        break
+
+# Heat 30 of 120: 100 rows from 560 up to 461, orange fading by a step of
+# green every four rows.
+for i in (0, 3, 4, 50, 99):
+    want = (255, 100 - i // 4, 0)
+    for x in (980, 999):
+        if first[x, 560 - i] != want:
+            bad.append("heat step %d at x %d is %s, not %s" % (i, x, first[x, 560 - i], want))
+if first[990, 460][:2] == (255, 75):
+    bad.append("the heat bar is taller than 100 rows")
+
+def stamina_top(px):
+    for y in range(161, 561):
+        r, g, b = px[910, y]
+        if (r, g) == (0, 255):
+            return y
+    return None
+
+top1, top2 = stamina_top(first), stamina_top(later)
+if top1 is None or top2 is None:
+    bad.append("no stamina bar")
+elif not (top2 - top1 >= 6):
+    bad.append("the stamina bar did not sink: top row %d, then %d" % (top1, top2))
+
+# "0.000000": red ink from x 810 to about the text's width.
+width = widths[ord("0")] * 7 + widths[ord(".")]
+ink = [x for x in range(800, 1024) for y in range(0, 15)
+       if first[x, y][0] > 150 and first[x, y][1] < 60 and first[x, y][2] < 60]
+if not ink:
+    bad.append("no red power text at the top of the panel")
+elif min(ink) < 810 or max(ink) > 810 + width + 1 or max(ink) < 810 + width - 6:
+    bad.append("power text spans x %d..%d, expected about 810..%d" % (min(ink), max(ink), 810 + width))
+
+for b in bad:
+    print(b, file=sys.stderr)
+sys.exit(1 if bad else 0)
+PY
+    fail "the round's panel is not as expected (screenshots in $SCRATCH)"
+
+key_tap Escape
+expect_exit 0 5
