@@ -70,9 +70,9 @@ def spectral_filter(x, response):
     never smears a transient."""
     n = len(x)
     size = 1 << (n - 1).bit_length()
-    spec = np.fft.rfft(x, size)
-    spec *= response(np.fft.rfftfreq(size, 1.0 / SR))
-    return np.fft.irfft(spec, size)[:n]
+    spectrum = np.fft.rfft(x, size)
+    spectrum *= response(np.fft.rfftfreq(size, 1.0 / SR))
+    return np.fft.irfft(spectrum, size)[:n]
 
 
 def band(lo, hi, order=2):
