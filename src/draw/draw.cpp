@@ -1,6 +1,7 @@
 #include "draw/draw.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "shell/game.h"
 
@@ -41,36 +42,63 @@ void DrawIMG(SDL_Surface* img, int x, int y, int w, int h, int x2, int y2)
     SDL_UpperBlit(img, &src, screen, &dest);
 }
 
+void DrawBlock(SDL_Surface* s, int x, int y, int w, int h, Uint32 pixel)
+{
+    if (x < 0) {
+        w += x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        y = 0;
+    }
+    if (w > s->w - x)
+        w = s->w - x;
+    if (h > s->h - y)
+        h = s->h - y;
+    if (w <= 0 || h <= 0)
+        return;
+    int bpp = s->format->BytesPerPixel;
+    // SDL reads 24-bit pixels in the machine's byte order.
+    Uint8 b0, b1, b2;
+    if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+        b0 = pixel & 0xff;
+        b1 = (pixel >> 8) & 0xff;
+        b2 = (pixel >> 16) & 0xff;
+    } else {
+        b0 = (pixel >> 16) & 0xff;
+        b1 = (pixel >> 8) & 0xff;
+        b2 = pixel & 0xff;
+    }
+    for (int row = y; row < y + h; row++) {
+        Uint8* p = (Uint8*)s->pixels + row * s->pitch + x * bpp;
+        switch (bpp) {
+        case 1:
+            memset(p, (Uint8)pixel, w);
+            break;
+        case 2:
+            for (int i = 0; i < w; i++)
+                ((Uint16*)p)[i] = (Uint16)pixel;
+            break;
+        case 3:
+            for (int i = 0; i < w; i++, p += 3) {
+                p[0] = b0;
+                p[1] = b1;
+                p[2] = b2;
+            }
+            break;
+        case 4:
+            for (int i = 0; i < w; i++)
+                ((Uint32*)p)[i] = pixel;
+            break;
+        }
+    }
+}
+
 void DrawPixel(SDL_Surface* screen, int x, int y, Uint8 R, Uint8 G, Uint8 B)
 {
-    // A long pass can push a meter far past its range: never write outside.
-    if (!screen || x < 0 || y < 0 || x >= screen->w || y >= screen->h)
-        return;
-    Uint32 color = SDL_MapRGB(screen->format, R, G, B);
-    Uint8* p = (Uint8*)screen->pixels + y * screen->pitch + x * screen->format->BytesPerPixel;
-    switch (screen->format->BytesPerPixel) {
-    case 1:
-        *p = (Uint8)color;
-        break;
-    case 2:
-        *(Uint16*)p = (Uint16)color;
-        break;
-    case 3:
-        // SDL reads 24-bit pixels in the machine's byte order.
-        if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
-            p[0] = color & 0xff;
-            p[1] = (color >> 8) & 0xff;
-            p[2] = (color >> 16) & 0xff;
-        } else {
-            p[0] = (color >> 16) & 0xff;
-            p[1] = (color >> 8) & 0xff;
-            p[2] = color & 0xff;
-        }
-        break;
-    case 4:
-        *(Uint32*)p = color;
-        break;
-    }
+    if (screen)
+        DrawBlock(screen, x, y, 1, 1, SDL_MapRGB(screen->format, R, G, B));
 }
 
 void Slock(SDL_Surface* screen)

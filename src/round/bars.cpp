@@ -2,66 +2,9 @@
 // a bar is a run of 20 pixels of one colour: its colour is mapped once and
 // the run written whole, which gives the very pixels that plotting them one
 // by one with DrawPixel gives, at a fraction of the cost.
-#include <cstring>
-
+#include "draw/draw.h"
 #include "round/round.h"
 #include "shell/game.h"
-
-// Fills the w x h block at (x, y) with a pixel value of the surface's own
-// format, leaving out what lies beyond the surface (a long pass can push a
-// meter far past its range). Written as DrawPixel writes single pixels.
-static void Block(SDL_Surface* s, int x, int y, int w, int h, Uint32 pixel)
-{
-    if (x < 0) {
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        y = 0;
-    }
-    if (w > s->w - x)
-        w = s->w - x;
-    if (h > s->h - y)
-        h = s->h - y;
-    if (w <= 0 || h <= 0)
-        return;
-    int bpp = s->format->BytesPerPixel;
-    // SDL reads 24-bit pixels in the machine's byte order.
-    Uint8 b0, b1, b2;
-    if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
-        b0 = pixel & 0xff;
-        b1 = (pixel >> 8) & 0xff;
-        b2 = (pixel >> 16) & 0xff;
-    } else {
-        b0 = (pixel >> 16) & 0xff;
-        b1 = (pixel >> 8) & 0xff;
-        b2 = pixel & 0xff;
-    }
-    for (int row = y; row < y + h; row++) {
-        Uint8* p = (Uint8*)s->pixels + row * s->pitch + x * bpp;
-        switch (bpp) {
-        case 1:
-            memset(p, (Uint8)pixel, w);
-            break;
-        case 2:
-            for (int i = 0; i < w; i++)
-                ((Uint16*)p)[i] = (Uint16)pixel;
-            break;
-        case 3:
-            for (int i = 0; i < w; i++, p += 3) {
-                p[0] = b0;
-                p[1] = b1;
-                p[2] = b2;
-            }
-            break;
-        case 4:
-            for (int i = 0; i < w; i++)
-                ((Uint32*)p)[i] = pixel;
-            break;
-        }
-    }
-}
 
 static Uint32 Map(const Uint8 c[3])
 {
@@ -74,7 +17,7 @@ static void Column(int x0, int len, void (*colour)(int i, Uint8 rgb[3]))
     Uint8 c[3];
     for (int i = 0; i < len && 560 - i >= 0; i++) {
         colour(i, c);
-        Block(screen, x0, 560 - i, 20, 1, Map(c));
+        DrawBlock(screen, x0, 560 - i, 20, 1, Map(c));
     }
 }
 
@@ -120,7 +63,7 @@ void pylvas(int lampotila)
     int krapula2 = Steps(krapula * 4);
 
     const Uint8 magenta[3] = {255, 0, 255};
-    Block(screen, 800, 160, 1024 - 800, 1, Map(magenta));
+    DrawBlock(screen, 800, 160, 1024 - 800, 1, Map(magenta));
 
     Column(980, kuumuus2, Heat);
     Column(900, stamina2, Stamina);
@@ -128,7 +71,7 @@ void pylvas(int lampotila)
     Uint8 c[3];
     for (int i = 0; i < voima123 && 810 + i < 1024; i++) {
         Heat(i, c);
-        Block(screen, 810 + i, 30, 1, 20, Map(c));
+        DrawBlock(screen, 810 + i, 30, 1, 20, Map(c));
     }
 
     Column(820, krapula2, Hangover);
