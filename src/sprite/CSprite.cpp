@@ -80,31 +80,16 @@ void CSprite::updateBG()
     mOldY = mY;
     if (!mBackreplacement || !mScreen || !mSpriteBase)
         return;
-    // Cut the part left of or above the screen here: what remains must
-    // land at the same offset in the saved copy, where clearBG expects it.
-    int x = ToPixel(mX), y = ToPixel(mY);
-    int w = mSpriteBase->mW, h = mSpriteBase->mH;
-    int dx = 0, dy = 0;
-    if (x < 0) {
-        dx = -x;
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        dy = -y;
-        h += y;
-        y = 0;
-    }
-    if (w <= 0 || h <= 0)
-        return;
+    // SDL cuts away the part left of or above the screen and shifts the
+    // copy by as much, so it lands where clearBG puts it back.
     SDL_Rect src;
-    src.x = (Sint16)x;
-    src.y = (Sint16)y;
-    src.w = (Uint16)w;
-    src.h = (Uint16)h;
+    src.x = ToPixel(mX);
+    src.y = ToPixel(mY);
+    src.w = (Uint16)mSpriteBase->mW;
+    src.h = (Uint16)mSpriteBase->mH;
     SDL_Rect dest;
-    dest.x = (Sint16)dx;
-    dest.y = (Sint16)dy;
+    dest.x = 0;
+    dest.y = 0;
     SDL_BlitSurface(mScreen, &src, mBackreplacement, &dest);
 }
 
