@@ -3,10 +3,7 @@
 # title screen is silent and the round's music is heard.
 . "$(dirname "$0")/lib.sh"
 
-start_x 24
-start_game "$LUMPEKO_ROOT"
-find_window
-wait_title 10
+open_title 24
 
 # The device is open and writing in real time.
 poll 5 "sound to be written" audio_past 0.3

@@ -292,6 +292,22 @@ wait_title() {
 # bar reaches it while nothing is thrown. As "X Y W H".
 ROUND_BOX="0 0 790 270"
 
+# open_title DEPTH [DIR [VAR=VALUE...]]: an X server at DEPTH, the game run
+# from DIR (the repository by default), and its title screen on the window.
+open_title() {
+    start_x "$1"
+    start_game "${2:-$LUMPEKO_ROOT}" "${@:3}"
+    find_window
+    wait_title 10
+}
+
+# to_round: Space on the title screen, until the round's background shows.
+to_round() {
+    focus
+    key_tap space
+    poll 5 "the round's background" region_shows "$DATA/tausta2.bmp" $ROUND_BOX
+}
+
 # region_shows REF X Y W H: a rectangle of the window, drawn from REF at
 # (0, 0), within the tolerance of the depth.
 region_shows() {

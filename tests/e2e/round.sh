@@ -4,13 +4,8 @@
 # sinking as time passes.
 . "$(dirname "$0")/lib.sh"
 
-start_x 24
-start_game "$LUMPEKO_ROOT"
-find_window
-wait_title 10
-focus
-key_tap space
-poll 5 "the round's background" region_shows "$DATA/tausta2.bmp" $ROUND_BOX
+open_title 24
+to_round
 
 shot "$SCRATCH/first.ppm" || fail "no screenshot"
 observe 2500

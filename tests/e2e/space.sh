@@ -3,17 +3,12 @@
 # Escape then ends the game with status 0.
 . "$(dirname "$0")/lib.sh"
 
-start_x "${1:-24}"
-start_game "$LUMPEKO_ROOT"
-find_window
-wait_title 10
+open_title "${1:-24}"
 if img region "$SCRATCH/title.ppm" "$DATA/tausta2.bmp" $ROUND_BOX "$DEPTH" >/dev/null; then
     fail "the two backgrounds look alike in ($ROUND_BOX): the title cannot be told from the round"
 fi
 
-focus
-key_tap space
-poll 5 "the round's background" region_shows "$DATA/tausta2.bmp" $ROUND_BOX
+to_round
 
 key_tap space
 for i in 1 2 3 4; do

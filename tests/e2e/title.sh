@@ -3,10 +3,7 @@
 # in order, their pure green keyed out. Expected from the data files.
 . "$(dirname "$0")/lib.sh"
 
-start_x "${1:-24}"
-start_game "$LUMPEKO_ROOT"
-find_window
-wait_title 10
+open_title "${1:-24}"
 cat "$VERDICT"
 
 stop_game

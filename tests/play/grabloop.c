@@ -9,13 +9,13 @@
  * contents taken while PID ran, in no particular order. TrueColor and
  * DirectColor visuals only (the playthroughs run at depth 24). Exits 0 when
  * at least one was taken. */
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+
+#include "../e2e/xshot.h"
 
 #define KEEP 10
 
@@ -27,16 +27,6 @@ static int on_error(Display* dpy, XErrorEvent* e)
     (void)e;
     failed = 1;
     return 0;
-}
-
-static int shift_of(unsigned long mask)
-{
-    int s = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        s++;
-    }
-    return s;
 }
 
 int main(int argc, char** argv)
@@ -61,27 +51,8 @@ int main(int argc, char** argv)
         return 1;
     }
     int w = wa.width, h = wa.height;
-    unsigned long masks[3] = {wa.visual->red_mask, wa.visual->green_mask, wa.visual->blue_mask};
-    int shifts[3];
-    /* Each component's value through its ramp: read from the colour map
-     * for DirectColor (SDL's choice at depth 24), scaled for TrueColor. */
-    unsigned char* ramp[3];
-    for (int c = 0; c < 3; c++) {
-        shifts[c] = shift_of(masks[c]);
-        int n = (int)(masks[c] >> shifts[c]) + 1;
-        ramp[c] = malloc((size_t)n);
-        XColor* cells = calloc((size_t)n, sizeof *cells);
-        for (int i = 0; i < n; i++)
-            cells[i].pixel = (unsigned long)i << shifts[c];
-        if (wa.visual->class == DirectColor)
-            XQueryColors(dpy, wa.colormap, cells, n);
-        for (int i = 0; i < n; i++) {
-            unsigned short v = c == 0 ? cells[i].red : c == 1 ? cells[i].green : cells[i].blue;
-            ramp[c][i] = wa.visual->class == DirectColor ? (unsigned char)(v >> 8)
-                                                         : (unsigned char)(i * 255 / (n - 1));
-        }
-        free(cells);
-    }
+    struct xcolours xc;
+    xcolours_init(dpy, &wa, &xc);
 
     XImage* ring[KEEP] = {0};
     long taken = 0;
@@ -109,20 +80,8 @@ int main(int argc, char** argv)
         if (!img)
             continue;
         snprintf(path, len, "%s.%d.ppm", argv[3], k);
-        FILE* f = fopen(path, "wb");
-        if (!f) {
-            perror(path);
+        if (write_ppm(path, img, w, h, &xc))
             return 1;
-        }
-        fprintf(f, "P6\n%d %d\n255\n", w, h);
-        for (int j = 0; j < h; j++) {
-            for (int i = 0; i < w; i++) {
-                unsigned long p = XGetPixel(img, i, j);
-                for (int c = 0; c < 3; c++)
-                    fputc(ramp[c][(p & masks[c]) >> shifts[c]], f);
-            }
-        }
-        fclose(f);
     }
     fprintf(stderr, "%ld screenshots\n", taken);
     XCloseDisplay(dpy);

@@ -26,13 +26,8 @@ quiet_data() {
 
 # enter_round [DIR [VAR=VALUE...]]: the game from the title into the round.
 enter_round() {
-    start_x 24
-    start_game "${1:-$LUMPEKO_ROOT}" "${@:2}"
-    find_window
-    wait_title 10
-    focus
-    key_tap space
-    poll 5 "the round's background" region_shows "$DATA/tausta2.bmp" $ROUND_BOX
+    open_title 24 "$@"
+    to_round
 }
 
 # read_bars [NAME]: a screenshot (NAME.ppm) and its bar lengths in POWER,

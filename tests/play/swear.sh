@@ -4,10 +4,7 @@
 # round's tune is left out so that the swearing stands against silence.
 . "$(dirname "$0")/play.sh"
 
-start_x 24
-start_game "$(quiet_data)"
-find_window
-wait_title 10
+open_title 24 "$(quiet_data)"
 focus
 poll 5 "sound to be written" audio_past 0.3
 
@@ -39,8 +36,7 @@ poll 3 "silence after the swearing" audio_past "$(awk -v a="$AFTER" 'BEGIN { pri
 silent_since "$(awk -v a="$AFTER" 'BEGIN { print a + 1.2 }')" ||
     fail "sound goes on after the swearing: $(cat "$VERDICT")"
 
-key_tap space
-poll 5 "the round's background" region_shows "$DATA/tausta2.bmp" $ROUND_BOX
+to_round
 ROUND_FROM=$(audio_seconds)
 observe 300
 swear "in the round" "$ROUND_FROM"
