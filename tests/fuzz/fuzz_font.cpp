@@ -12,19 +12,11 @@
 #include <string>
 
 #include "font/font.h"
+#include "fuzzenv.h"
 
 namespace {
 
-std::string gDir;
-SDL_Surface* gScreen;
 char gAllCodes[256]; // every code but the terminator
-
-void Cleanup()
-{
-    std::string cmd = "rm -rf '" + gDir + "'";
-    if (std::system(cmd.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", gDir.c_str());
-}
 
 // Writes one file of the input, or removes it when it is to be absent, so
 // that no file of the previous input stays behind.
@@ -35,30 +27,14 @@ void Put(const char* name, const uint8_t* bytes, size_t size, bool absent)
         unlink(path.c_str());
         return;
     }
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) {
-        perror(path.c_str());
-        abort();
-    }
-    fwrite(bytes, 1, size, f);
-    fclose(f);
+    WriteFile(path, bytes, size);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0)
-        abort();
-    gScreen = SDL_SetVideoMode(1024, 600, 32, SDL_SWSURFACE);
-    if (!gScreen)
-        abort();
-    char tmpl[] = "/tmp/lumpeko-fuzz-XXXXXX";
-    if (!mkdtemp(tmpl))
-        abort();
-    gDir = tmpl;
-    atexit(Cleanup);
+    FuzzSetUp();
     for (int c = 1; c < 256; c++)
         gAllCodes[c - 1] = (char)c;
     return 0;

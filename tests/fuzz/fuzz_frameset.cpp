@@ -13,32 +13,13 @@
 
 #include "sprite/CSprite.h"
 #include "sprite/CSpriteBase.h"
+#include "fuzzenv.h"
 
 namespace {
 
-std::string gDir;        // the set's directory; "info" is rewritten per input
-SDL_Surface* gScreen;
 CSpriteBase gPrimer;     // one frame that always loads
 CSprite gSprite;         // shown from the fuzzed set
 CSprite gOther;          // its partner in the collision tests
-
-void Cleanup()
-{
-    std::string cmd = "rm -rf '" + gDir + "'";
-    if (std::system(cmd.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", gDir.c_str());
-}
-
-void WriteFile(const std::string& path, const void* bytes, size_t size)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) {
-        perror(path.c_str());
-        abort();
-    }
-    fwrite(bytes, 1, size, f);
-    fclose(f);
-}
 
 // 8 x 8 at 24 bits, pure green (the game's key colour) down the diagonal.
 void WriteTrueColour(const std::string& path)
@@ -90,18 +71,8 @@ void Show(CSprite& sprite, float x, float y)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0)
-        abort();
-    gScreen = SDL_SetVideoMode(1024, 600, 32, SDL_SWSURFACE);
-    if (!gScreen)
-        abort();
-
-    char tmpl[] = "/tmp/lumpeko-fuzz-XXXXXX";
-    if (!mkdtemp(tmpl))
-        abort();
-    gDir = tmpl;
-    atexit(Cleanup);
+    // gDir is the set's directory; its "info" is rewritten per input.
+    FuzzSetUp();
     WriteTrueColour(gDir + "/a.bmp");
     WritePalettised(gDir + "/b.bmp");
     const char text[] = "BM, but no bitmap\n";

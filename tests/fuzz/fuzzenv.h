@@ -1,0 +1,45 @@
+// What both fuzz targets stand on: a 1024 x 600 dummy display and a scratch
+// directory that is removed at exit.
+#pragma once
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+inline std::string gDir;     // the scratch directory
+inline SDL_Surface* gScreen; // the dummy display
+
+inline void RemoveScratch()
+{
+    std::string cmd = "rm -rf '" + gDir + "'";
+    if (std::system(cmd.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", gDir.c_str());
+}
+
+// Opens the display and makes the scratch directory; aborts if it cannot.
+inline void FuzzSetUp()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+        abort();
+    gScreen = SDL_SetVideoMode(1024, 600, 32, SDL_SWSURFACE);
+    if (!gScreen)
+        abort();
+    char tmpl[] = "/tmp/lumpeko-fuzz-XXXXXX";
+    if (!mkdtemp(tmpl))
+        abort();
+    gDir = tmpl;
+    atexit(RemoveScratch);
+}
+
+inline void WriteFile(const std::string& path, const void* bytes, size_t size)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) {
+        perror(path.c_str());
+        abort();
+    }
+    fwrite(bytes, 1, size, f);
+    fclose(f);
+}
