@@ -21,11 +21,11 @@ static void Show(CSprite& sprite)
 static void EndRound(CSprite& picture)
 {
     Show(picture);
-    SDL_Flip(screen);
+    Flip(screen);
     Uint32 until = SDL_GetTicks() + 2000;
     while (SDL_GetTicks() < until) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        while (PollEvent(&event)) {
         }
         SDL_Delay(10);
     }
@@ -96,5 +96,5 @@ void Leveler(SDL_Surface* screen)
     if (krapula > 100)
         EndRound(krapula2);
 
-    SDL_Flip(screen);
+    Flip(screen);
 }

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
         FlightStep();
         LandingTest();
         ReadClock();
-        while (SDL_PollEvent(&event)) {
+        while (PollEvent(&event)) {
             if (HandleEvent(event, keys))
                 done = true;
         }

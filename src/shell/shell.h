@@ -13,6 +13,17 @@ void SetTransperent(); // colour keys of the title decorations
 void DrawStart(SDL_Surface* screen);
 void ShutDown(); // frees the music, four chunks and the font
 
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT: SDL_Quit, then die of the
+// signal, within about a second even if SDL_Quit hangs.
+void CatchFatalSignals();
+// Blocks (true) or unblocks those signals in the calling thread; threads
+// started meanwhile keep them blocked.
+void HoldFatalSignals(bool hold);
+// SDL_Flip and SDL_PollEvent, which talk to the X server, with the fatal
+// signals held off until they return.
+void Flip(SDL_Surface* screen);
+int PollEvent(SDL_Event* event);
+
 // The steps of one pass, in the order the main loop runs them.
 void FlightStep();                // moves the thrown water (previous dt)
 void LandingTest();               // water below y 800 lands

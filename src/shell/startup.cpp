@@ -8,7 +8,16 @@
 
 void StartUp()
 {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
+    // No parachute: its handler hangs when a signal lands inside Xlib; the
+    // game's own ends the process every time. The threads that SDL and the
+    // mixer start keep the fatal signals blocked, so that a signal sent to
+    // the game comes to this thread, where the handler can shut SDL down.
+    HoldFatalSignals(true);
+    // The SDL2-backed SDL 1.2 will not start at all when no audio driver
+    // works, where classic SDL leaves that to Mix_OpenAudio: start the video
+    // alone then, and play silently.
+    const Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE;
+    if (SDL_Init(flags | SDL_INIT_AUDIO) < 0 && SDL_Init(flags) < 0) {
         printf("Couldn't initialize SDL: %s", SDL_GetError());
         exit(1);
     }
@@ -25,6 +34,8 @@ void StartUp()
         printf("\xe4\xe4net ei toimi%s", SDL_GetError());
     }
     fflush(stdout);
+    CatchFatalSignals();
+    HoldFatalSignals(false);
 
     LoadAssets();
     SDL_WM_SetCaption("Lumpeko", NULL);
@@ -111,7 +122,7 @@ void DrawStart(SDL_Surface* screen)
     DrawIMG(sauna, 0, 410);
     DrawIMG(kuusi, 400, 380);
     DrawIMG(koivu, 600, 380);
-    SDL_Flip(screen);
+    Flip(screen);
 }
 
 void ShutDown()

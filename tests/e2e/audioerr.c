@@ -9,7 +9,9 @@ int main(int argc, char** argv)
 {
     (void)argc;
     (void)argv;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
+    /* As the game: video alone where the SDL2-backed library refuses the
+     * joint start for want of an audio driver. */
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
         fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 2;
     }

@@ -98,7 +98,10 @@ def candidates(shot, expected, depth):
     if depth >= 24:
         return [expected], 0
     if depth >= 15:
-        return [expected], 8
+        # The SDL2-backed library converts its 32-bit picture to the 16-bit
+        # display itself: red and blue come back up to 11 above what was
+        # drawn (measured), where classic SDL's truncation stays within 8.
+        return [expected], 11 if os.environ.get("LUMPEKO_SDL") == "compat" else 8
     got = [c for _, c in shot.getcolors(1 << 24)]
     first, last = [], []
     for i in range(256):

@@ -6,6 +6,8 @@
 #   LUMPEKO        the game binary
 #   LUMPEKO_ROOT   a directory holding data/ (the game's usual working dir)
 #   LUMPEKO_TOOLS  the directory of the helper programs built with the tests
+#   LUMPEKO_SDL    classic (default) or compat: which SDL 1.2 library the
+#                  same binary runs on (compat: the SDL2-backed sdl12-compat)
 #   E2E_KEEP=1     keep the scratch directory for a look afterwards
 #
 # Everything a test starts is killed on exit, and the whole test is cut
@@ -19,6 +21,20 @@ set -u
 E2E_SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_LIMIT=${E2E_LIMIT:-45}
 DATA=$LUMPEKO_ROOT/data
+
+# The SDL 1.2 under test. The binary is built against classic SDL; the
+# SDL2-backed library sits in a directory of its own and is picked with
+# LD_LIBRARY_PATH, for the game and for the helpers that stand in for it.
+SDL_LIB=${LUMPEKO_SDL:-classic}
+COMPAT_DIR=/usr/lib/x86_64-linux-gnu/sdl12-compat
+case $SDL_LIB in
+classic) SDL_ENV=() ;;
+compat)
+    [ -e "$COMPAT_DIR/libSDL-1.2.so.0" ] || { echo "FAIL: no $COMPAT_DIR (libsdl1.2-compat)" >&2; exit 1; }
+    SDL_ENV=("LD_LIBRARY_PATH=$COMPAT_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}")
+    ;;
+*) echo "FAIL: LUMPEKO_SDL is '$SDL_LIB', not classic or compat" >&2; exit 1 ;;
+esac
 
 SCRATCH=""
 X_PID=""
@@ -45,6 +61,11 @@ log() {
 now_ms() {
     local t=${EPOCHREALTIME/./}
     echo $((t / 1000))
+}
+
+# elapsed_ms SINCE: milliseconds since a now_ms reading.
+elapsed_ms() {
+    echo $(($(now_ms) - $1))
 }
 
 _kill_wait() { # pid: TERM, then KILL if it lingers; reaps it
@@ -167,12 +188,38 @@ start_game() {
     shift
     (
         cd "$dir" || exit 99
-        exec env -u SDL_VIDEODRIVER \
+        # A background job of a non-interactive shell starts with SIGINT
+        # ignored, and SDL leaves it so: the game gets it as from a terminal.
+        exec env -u SDL_VIDEODRIVER --default-signal=INT \
             SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$GAME_AUDIO" SDL_DISKAUDIODELAY=46 \
-            "$@" "$LUMPEKO"
+            "${SDL_ENV[@]}" "$@" "$LUMPEKO"
     ) >"$GAME_OUT" 2>"$GAME_ERR" &
     GAME_PID=$!
     GAME_STATUS=""
+    SDL_CHECKED=""
+}
+
+# sdl_env [VAR=VALUE...] COMMAND...: runs a helper on the SDL library under
+# test, on the real display, as start_game runs the game.
+sdl_env() {
+    env -u SDL_VIDEODRIVER "${SDL_ENV[@]}" "$@"
+}
+
+# _sdl_checked: once per game, that the running game mapped the library
+# under test, so that a test named for a library really ran on it.
+SDL_CHECKED=""
+_sdl_checked() {
+    [ -n "$SDL_CHECKED" ] && return 0
+    local maps
+    maps=$(grep -o '[^ ]*libSDL-1\.2\.so[^ ]*' "/proc/$GAME_PID/maps" 2>/dev/null | sort -u)
+    [ -n "$maps" ] || fail "could not read the SDL library of the game (pid $GAME_PID)"
+    case $SDL_LIB:$maps in
+    compat:*sdl12-compat/*) ;;
+    classic:*sdl12-compat/*) fail "the game runs on the compat library: $maps" ;;
+    classic:*) ;;
+    *) fail "the game runs on $maps, not on $SDL_LIB" ;;
+    esac
+    SDL_CHECKED=1
 }
 
 game_alive() {
@@ -234,7 +281,7 @@ find_window() {
 _search_window() {
     _game_gone_check
     WIN=$(xdotool search --name '^Lumpeko$' 2>/dev/null | head -n1)
-    [ -n "$WIN" ]
+    [ -n "$WIN" ] && _sdl_checked
 }
 
 # focus: once, before the first key. Keys are real XTEST events after this.

@@ -8,7 +8,7 @@ DRIVER=no_such_audio_driver
 start_x 24
 
 # SDL's text for this failure, as a program opening the audio alike sees it.
-env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=$DRIVER "$LUMPEKO_TOOLS/audioerr" >"$SCRATCH/sdl_error" 2>"$SCRATCH/audioerr.log"
+sdl_env SDL_AUDIODRIVER=$DRIVER "$LUMPEKO_TOOLS/audioerr" >"$SCRATCH/sdl_error" 2>"$SCRATCH/audioerr.log"
 [ $? = 1 ] || fail "the audio opened with driver $DRIVER: $(cat "$SCRATCH/audioerr.log")"
 [ -s "$SCRATCH/sdl_error" ] || fail "SDL gave no error text"
 { printf '\344\344net ei toimi'; cat "$SCRATCH/sdl_error"; } >"$SCRATCH/expected.out"

@@ -4,6 +4,16 @@
 
 start_x "${1:-24}"
 start_game "$LUMPEKO_ROOT"
+
+# SDL2's renderer has nothing for an 8-bit X visual, so on the SDL2-backed
+# library the game cannot open its window there: it says so and ends with
+# the video mode's status.
+if [ "$SDL_LIB" = compat ] && [ "$DEPTH" = 8 ]; then
+    expect_exit 2 5
+    grep -q "^Couldn't set 1024x600 video mode: ." "$GAME_OUT" ||
+        fail "no video mode message on standard output"
+    exit 0
+fi
 find_window
 
 [ "$(xdotool search --name '^Lumpeko$' | wc -l)" = 1 ] || fail "more than one window named Lumpeko"

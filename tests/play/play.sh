@@ -48,11 +48,6 @@ power_from() { read_bars && [ "$POWER" -ge "$1" ]; }
 heat_above() { read_bars && [ "$HEAT" -gt "$1" ]; }
 stamina_below() { read_bars && [ "$STAMINA" -lt "$1" ]; }
 
-# elapsed_ms SINCE: milliseconds since a now_ms reading.
-elapsed_ms() {
-    echo $(($(now_ms) - $1))
-}
-
 # decay_rows SINCE_MS: how many rows the stamina bar may lose to decay (1 a
 # second, 4 rows) from then until the last read_bars; with rows to spare for
 # the truncation of the bar and for a screenshot that a busy machine takes

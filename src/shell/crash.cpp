@@ -1,0 +1,64 @@
+// A fatal signal ends the game at once, with the display restored if it can be.
+#include <csignal>
+#include <unistd.h>
+
+#include "shell/shell.h"
+
+static const int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+static volatile sig_atomic_t fatalSignal = 0;
+
+// If SDL_Quit hangs anyway, the alarm ends the process all the same.
+static void OnAlarm(int)
+{
+    raise(fatalSignal);
+    _exit(128 + fatalSignal); // not reached: the handler was reset
+}
+
+static void OnFatal(int sig)
+{
+    fatalSignal = sig;
+    signal(SIGALRM, OnAlarm);
+    alarm(1);
+    SDL_Quit(); // puts the desktop's video mode back
+    raise(sig);
+}
+
+void CatchFatalSignals()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = OnFatal;
+    sigemptyset(&sa.sa_mask);
+    // Reset on entry, so that raising the signal again, or a second fault
+    // inside SDL_Quit, ends the process with this signal's own status;
+    // not deferred, so that the raise takes effect inside the handler.
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int sig : fatalSignals)
+        sigaction(sig, &sa, NULL);
+}
+
+void HoldFatalSignals(bool hold)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : fatalSignals)
+        sigaddset(&set, sig);
+    pthread_sigmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, NULL);
+}
+
+// Xlib keeps a lock while it talks to the X server, and SDL_Quit would wait
+// for it forever from a handler that ran inside: the calls that talk to X
+// hold the fatal signals off, and a signal sent meanwhile waits for them.
+void Flip(SDL_Surface* screen)
+{
+    HoldFatalSignals(true);
+    SDL_Flip(screen);
+    HoldFatalSignals(false);
+}
+
+int PollEvent(SDL_Event* event)
+{
+    HoldFatalSignals(true);
+    int got = SDL_PollEvent(event);
+    HoldFatalSignals(false);
+    return got;
+}
