@@ -30,9 +30,11 @@ asan:
 
 check: test asan fuzz
 
-# The frame benchmark on the dummy display, with the real data/.
+# The frame benchmark on the dummy display, with the real data/; then the
+# passes per second of the real game under Xvfb on both SDL 1.2 libraries.
 bench: build
 	./$(BUILD)/lumpeko_bench
+	tools/xbench.sh $(BUILD)
 
 # The loaders under libFuzzer (clang, ASan, UBSan, leak check), each for
 # FUZZ_TIME seconds from the committed seeds in tests/fuzz/corpus. A crash,

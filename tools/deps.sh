@@ -3,11 +3,15 @@
 #   tools/deps.sh game   - build and play
 #   tools/deps.sh test   - build and run every test
 #   tools/deps.sh data   - regenerate data/ with the tools under tools/
-# Quick and silent when everything is there already.
+# Quick and silent when everything is there already. Without apt-get it
+# installs nothing: it goes on when the game's build needs are there, and
+# otherwise says what to install.
 set -e
 
 GAME="make cmake g++ pkg-config libsdl1.2-dev libsdl-mixer1.2-dev"
-TEST="$GAME libgtest-dev xvfb xauth xdotool libx11-dev imagemagick faketime sox python3 python3-pil
+# libsdl1.2-compat: the SDL2-backed SDL 1.2 of current distributions, which
+# the tests run the same binary on too (it installs beside classic SDL).
+TEST="$GAME libsdl1.2-compat libgtest-dev xvfb xauth xdotool libx11-dev imagemagick faketime sox python3 python3-pil
       clang libclang-rt-14-dev desktop-file-utils appstream man-db groff-base"
 DATA="$GAME python3 python3-pil python3-numpy fonts-dejavu-core espeak-ng sox vorbis-tools"
 
@@ -17,6 +21,31 @@ test) WANT="$TEST" ;;
 data) WANT="$DATA" ;;
 *) echo "usage: $0 game|test|data" >&2; exit 2 ;;
 esac
+
+if ! command -v apt-get >/dev/null 2>&1; then
+    LACK=""
+    for tool in make cmake c++ pkg-config; do
+        command -v "$tool" >/dev/null 2>&1 || LACK="$LACK $tool"
+    done
+    if [ -z "$LACK" ]; then
+        for module in sdl SDL_mixer; do
+            pkg-config --exists "$module" || LACK="$LACK $module(pkg-config)"
+        done
+    fi
+    if [ -n "$LACK" ]; then
+        cat >&2 <<MSG
+tools/deps.sh: no apt-get here, and the build lacks:$LACK
+Install the compiler, CMake, pkg-config and the SDL 1.2 and SDL_mixer 1.2
+development packages with your distribution's tools, then run this again:
+  Fedora:  sudo dnf install gcc-c++ make cmake pkgconf-pkg-config sdl12-compat-devel SDL_mixer-devel
+  Arch:    sudo pacman -S --needed base-devel cmake sdl12-compat sdl_mixer
+MSG
+        exit 1
+    fi
+    [ "$1" = game ] ||
+        echo "tools/deps.sh: no apt-get: only the game's build needs were checked; the rest expects Debian 12's packages (see $0)" >&2
+    exit 0
+fi
 
 MISSING=""
 for p in $WANT; do
