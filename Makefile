@@ -6,7 +6,7 @@ JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build play check test asan bench fuzz fuzz-long data clean
+.PHONY: all build play check test asan bench fuzz fuzz-long data screenshots clean
 
 all: build
 
@@ -62,6 +62,12 @@ fuzz-long:
 data:
 	tools/deps.sh data
 	tools/gen_data.sh
+
+# The README's pictures in docs/, drawn by the game's own code: redo them
+# whenever the art changes. The same bytes come out on every run.
+screenshots: build
+	tools/deps.sh data
+	tools/screenshots.sh
 
 .PHONY: install uninstall
 

@@ -2,7 +2,7 @@
 # Installs the Debian packages that are missing for one purpose:
 #   tools/deps.sh game   - build and play
 #   tools/deps.sh test   - build and run every test
-#   tools/deps.sh data   - regenerate data/ with the tools under tools/
+#   tools/deps.sh data   - regenerate data/ and the screenshots in docs/
 # Quick and silent when everything is there already. Without apt-get it
 # installs nothing: it goes on when the game's build needs are there, and
 # otherwise says what to install.
@@ -13,7 +13,7 @@ GAME="make cmake g++ pkg-config libsdl1.2-dev libsdl-mixer1.2-dev"
 # the tests run the same binary on too (it installs beside classic SDL).
 TEST="$GAME libsdl1.2-compat libgtest-dev xvfb xauth xdotool libx11-dev imagemagick faketime sox python3 python3-pil
       clang libclang-rt-14-dev desktop-file-utils appstream man-db groff-base"
-DATA="$GAME python3 python3-pil python3-numpy fonts-dejavu-core espeak-ng sox vorbis-tools"
+DATA="$GAME python3 python3-pil python3-numpy fonts-dejavu-core espeak-ng sox vorbis-tools pngquant"
 
 case "$1" in
 game) WANT="$GAME" ;;

@@ -429,6 +429,144 @@ def draw_title(cv, rng):
 
 
 # --------------------------------------------------------------------------
+# Background: the keys, in the sky under the instruction line
+# --------------------------------------------------------------------------
+# Two columns of (keycaps, Finnish, English); two keycaps in a row are
+# alternatives. The round's four actions on the left, the rest on the right.
+LEGEND = [
+    [(["↑"], "löyly", "throw water (hold: harder)"),
+     (["←"], "kalja", "beer"),
+     (["→"], "vihta", "birch whisk"),
+     (["↓"], "kiroile", "swear")],
+    [(["F11", "Alt+Enter"], "koko näyttö", "fullscreen"),
+     (["M"], "äänet pois/päälle", "sound off/on"),
+     (["Esc"], "lopeta", "quit")],
+]
+# An arrow pointing along +u, centred on the origin (screen units), and the
+# direction of each arrow key.
+ARROW = [(-6, -1.6), (0.5, -1.6), (0.5, -5), (6, 0), (0.5, 5), (0.5, 1.6), (-6, 1.6)]
+ARROWS = {"→": (1, 0), "←": (-1, 0), "↑": (0, -1), "↓": (0, 1)}
+LEGEND_Y, LEGEND_PITCH = 227, 22       # centre of the first row, row to row
+LEGEND_SIZE, CAP_SIZE = 16, 12         # the words, the keycaps' letters
+CAP_H, CAP_PAD, CAP_MIN = 18, 5, 22    # keycap height, side padding, least width
+CAP_GAP, WORD_GAP, GUTTER = 14, 9, 56  # between keycaps, keycap to words, columns
+
+
+def _text_layer(cv, items):
+    """Masks of left-aligned text: items are (x, baseline y, text, colour, size).
+
+    Returns (fill mask, stroked mask, per-pixel colour), as _text_mask."""
+    s = cv.s
+    size_px = (cv.w * s, cv.h * s)
+    fill, strk = Image.new("L", size_px), Image.new("L", size_px)
+    colimg = Image.new("RGB", size_px)
+    df, ds, dc = ImageDraw.Draw(fill), ImageDraw.Draw(strk), ImageDraw.Draw(colimg)
+    sw = int(1.7 * s)
+    for x, y, text, col, size in items:
+        font = ImageFont.truetype(FONT, int(size * s))
+        pos = (x * s, y * s)
+        df.text(pos, text, font=font, fill=255, anchor="ls")
+        ds.text(pos, text, font=font, fill=255, anchor="ls", stroke_width=sw, stroke_fill=255)
+        dc.text(pos, text, font=font, fill=tuple(col), anchor="ls", stroke_width=sw, stroke_fill=tuple(col))
+    return (np.asarray(fill, np.float32) / 255, np.asarray(strk, np.float32) / 255,
+            np.asarray(colimg, np.float32))
+
+
+def legend_layout(s):
+    """Keycap boxes, cap letters and words of the legend, in screen units.
+
+    Returns (caps as (x0, y0, x1, y1, label), words as _text_layer items,
+    bounding box)."""
+    def width(text, size):
+        return ImageFont.truetype(FONT, int(size * s)).getlength(text) / s
+
+    def cap_w(label):
+        return max(CAP_MIN, width(label, CAP_SIZE) + 2 * CAP_PAD)
+
+    def keys_w(labels):
+        return sum(cap_w(k) for k in labels) + CAP_GAP * (len(labels) - 1)
+
+    def words(fi, en):
+        return [(fi, (255, 204, 110)), (" – " + en, (255, 238, 218))]
+
+    cols = []
+    for rows in LEGEND:
+        kw = max(keys_w(keys) for keys, _, _ in rows)
+        tw = max(sum(width(t, LEGEND_SIZE) for t, _ in words(fi, en)) for _, fi, en in rows)
+        cols.append((kw, kw + WORD_GAP + tw))
+    x = (W - sum(w for _, w in cols) - GUTTER * (len(cols) - 1)) / 2
+    caps, items = [], []
+    for rows, (kw, cw) in zip(LEGEND, cols):
+        for i, (keys, fi, en) in enumerate(rows):
+            yc = LEGEND_Y + i * LEGEND_PITCH
+            # keycaps flush right against the words, so the words line up
+            kx = x + kw - keys_w(keys)
+            for j, k in enumerate(keys):
+                if j:
+                    items.append((kx - CAP_GAP / 2 - width("/", LEGEND_SIZE) / 2, yc + 6, "/",
+                                  (255, 238, 218), LEGEND_SIZE))
+                caps.append((kx, yc - CAP_H / 2, kx + cap_w(k), yc + CAP_H / 2, k))
+                kx += cap_w(k) + CAP_GAP
+            tx = x + kw + WORD_GAP
+            for t, col in words(fi, en):
+                items.append((tx, yc + 6, t, col, LEGEND_SIZE))
+                tx += width(t, LEGEND_SIZE)
+        x += cw + GUTTER
+    x0 = min(c[0] for c in caps)
+    x1 = max(it[0] + width(it[2], LEGEND_SIZE) for it in items)
+    y0 = LEGEND_Y - CAP_H / 2
+    y1 = LEGEND_Y + (max(len(r) for r in LEGEND) - 1) * LEGEND_PITCH + CAP_H / 2
+    return caps, items, (x0, y0, x1, y1)
+
+
+def draw_legend(cv):
+    """Dark keycaps with a gold rim, each followed by what the key does: the
+    Finnish word in gold, the English in cream, outlined as the line above."""
+    s = cv.s
+    caps, items, _ = legend_layout(s)
+    size_px = (cv.w * s, cv.h * s)
+    body, inner = Image.new("L", size_px), Image.new("L", size_px)
+    db, di = ImageDraw.Draw(body), ImageDraw.Draw(inner)
+    for x0, y0, x1, y1, _ in caps:
+        db.rounded_rectangle([x0 * s, y0 * s, x1 * s, y1 * s], radius=4 * s, fill=255)
+        di.rounded_rectangle([(x0 + 1.3) * s, (y0 + 1.3) * s, (x1 - 1.3) * s, (y1 - 1.3) * s],
+                             radius=3 * s, fill=255)
+    body = np.asarray(body, np.float32) / 255
+    inner = np.asarray(inner, np.float32) / 255
+    cv.paint(blur(shift(body, 2 * s, 3 * s), 2 * s) * 0.7, C(14, 8, 28))
+    cv.paint(body, C(255, 204, 120))
+    # the face of the cap: lighter at the top, as if lit from above
+    rows = np.zeros(cv.h * s, np.float32)
+    for _, y0, _, y1, _ in caps:
+        span = (cv.y[:, 0] >= y0) & (cv.y[:, 0] <= y1)
+        rows[span] = ((cv.y[:, 0] - y0) / (y1 - y0))[span]
+    face = gradient([(0.0, (104, 58, 104)), (0.5, (64, 28, 66)), (1.0, (40, 16, 44))], rows[:, None])
+    cv.paint(inner, np.broadcast_to(face, cv.rgb.shape))
+
+    # the letters on the caps; the font's arrows are thin, so arrows are drawn
+    fill = Image.new("L", size_px)
+    df = ImageDraw.Draw(fill)
+    font = ImageFont.truetype(FONT, int(CAP_SIZE * s))
+    for x0, y0, x1, y1, label in caps:
+        cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+        if label in ARROWS:
+            ux, uy = ARROWS[label]
+            pts = [((cx + u * ux - v * uy) * s, (cy + u * uy + v * ux) * s) for u, v in ARROW]
+            df.polygon(pts, fill=255)
+            continue
+        # centre the ink, not the advance box
+        bx0, by0, bx1, by1 = font.getmask(label).getbbox()
+        ox, oy = font.getbbox(label)[:2]
+        df.text(((cx * s - ox - (bx0 + bx1) / 2), (cy * s - oy - (by0 + by1) / 2)), label, font=font, fill=255)
+    cv.paint(np.asarray(fill, np.float32) / 255, C(255, 238, 218))
+
+    fill, strk, col = _text_layer(cv, items)
+    cv.paint(blur(shift(strk, 2 * s, 2 * s), 2 * s) * 0.75, C(14, 8, 28))
+    cv.paint(strk, C(46, 18, 48))
+    cv.paint(fill, col)
+
+
+# --------------------------------------------------------------------------
 # Background: far shore and lake
 # --------------------------------------------------------------------------
 def spruce_outline(cx, base, h, w, tiers, rng, jitter=0.6):
@@ -774,6 +912,7 @@ def make_background():
     boulder(cv, rng, 1004, 597, 24, 16)
     draw_contact_light_and_shadows(cv)
     draw_title(cv, rng)
+    draw_legend(cv)
     draw_vignette(cv)
     rgb, _, _ = cv.downsample()
     return rgb, quantize(rgb, rng)
@@ -1295,6 +1434,10 @@ def main():
         Image.fromarray(compose(), "RGB").save(args.preview)
         return 0
 
+    # the legend sits clear of every decoration the title draws over it
+    lx0, ly0, lx1, ly1 = legend_layout(BG_SCALE)[2]
+    for name, _, x, y, w, h in SPRITES:
+        assert lx1 <= x or x + w <= lx0 or ly1 <= y or y + h <= ly0, name
     _, bg = make_background()
     os.makedirs(os.path.join(ROOT, "data", "taustaspritet"), exist_ok=True)
     Image.fromarray(bg, "RGB").save(os.path.join(ROOT, BG_FILE), "BMP")
