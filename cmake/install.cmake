@@ -12,6 +12,7 @@
 # a distribution can pick its own; Debian's games layout is
 #   -DLUMPEKO_INSTALL_BINDIR=games -DLUMPEKO_INSTALL_GAMEDIR=lib/games/lumpeko
 #   -DLUMPEKO_INSTALL_DATADIR=share/games/lumpeko
+# (strings, not paths: CMake turns a relative path given with -D absolute).
 #
 # The game reads data/ from its working directory, so the launcher is the
 # only thing that knows where the data went. It finds both through paths
@@ -20,11 +21,11 @@ include(GNUInstallDirs)
 
 set(LUMPEKO_APP_ID io.github.lumpeko.Lumpeko)
 set(LUMPEKO_ICON_SIZES 16 32 48 64 128 256)
-set(LUMPEKO_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE PATH
+set(LUMPEKO_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
   "Where the lumpeko launcher goes, relative to the prefix")
-set(LUMPEKO_INSTALL_GAMEDIR ${CMAKE_INSTALL_LIBEXECDIR}/lumpeko CACHE PATH
+set(LUMPEKO_INSTALL_GAMEDIR ${CMAKE_INSTALL_LIBEXECDIR}/lumpeko CACHE STRING
   "Where the game's binary goes, relative to the prefix")
-set(LUMPEKO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/lumpeko CACHE PATH
+set(LUMPEKO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/lumpeko CACHE STRING
   "Where data/ goes, relative to the prefix")
 # Written beside install_manifest.txt: the directories an install created.
 set(LUMPEKO_DIRS_RECORD ${CMAKE_BINARY_DIR}/install_dirs.txt)
