@@ -55,7 +55,7 @@ deb)
     deb_version=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Version)
     [ "${deb_version%-*}" = "$VERSION" ] ||
         die "dist/debian/changelog is at $deb_version, the project at $VERSION"
-    (cd "$tree" && dpkg-buildpackage -us -uc -Jauto "$@")
+    (cd "$tree" && dpkg-buildpackage -us -uc "$@")
     rm -rf "$tree"
     ls "$out"/lumpeko_"$deb_version"_*.deb
     ;;
