@@ -31,7 +31,7 @@ same() {
 mkdir "$SCRATCH/empty"
 status=0
 (cd "$SCRATCH/empty" && exec env -u DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER \
-    timeout 10 "$BUILD/lumpeko" --version) >"$SCRATCH/out" 2>"$SCRATCH/err" || status=$?
+    timeout 5 "$BUILD/lumpeko" --version) >"$SCRATCH/out" 2>"$SCRATCH/err" || status=$?
 same "lumpeko --version, exit status" "$status" 0
 # Exactly one line, to the byte.
 printf 'Lumpeko %s\n' "$VERSION" >"$SCRATCH/want"
