@@ -22,7 +22,7 @@ die() {
 what=$1
 out=$2
 shift 2
-src=$(cd "$(dirname "$0")/.." && pwd)
+src=$(cd "$(dirname "$0")/.." && pwd -P)
 VERSION=$(sed -n 's/^project(Lumpeko VERSION \([0-9][0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 [ -n "$VERSION" ] || die "no version in project() of CMakeLists.txt"
 mkdir -p "$out"
@@ -31,8 +31,10 @@ out=$(cd "$out" && pwd)
 # tarball FILE: git archive of HEAD. The entries carry the commit's time and
 # fixed modes; gzip -n leaves out the name and time of its own.
 tarball() {
-    git -C "$src" rev-parse --verify -q HEAD >/dev/null ||
-        die "the tarball is made from the git history, and there is none here"
+    # This tree's own history, not that of a repository it may sit in.
+    [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$src" ] &&
+        git -C "$src" rev-parse --verify -q HEAD >/dev/null ||
+        die "the tarball is made from the git history, and $src has none"
     if [ -n "$(git -C "$src" status --porcelain --untracked-files=no)" ]; then
         echo "release.sh: uncommitted changes are left out; the tarball is HEAD" >&2
     fi

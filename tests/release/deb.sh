@@ -9,10 +9,10 @@
 #   deb.sh SOURCE_DIR VERSION
 #
 # Uncommitted changes are not in the package: it is made from HEAD.
-SRC=$(cd "$1" && pwd)
+SRC=$(cd "$1" && pwd -P)
 VERSION=$2
-git -C "$SRC" rev-parse --verify -q HEAD >/dev/null || {
-    echo "not a git repository: nothing to make a tarball of"
+[ "$(git -C "$SRC" rev-parse --show-toplevel 2>/dev/null)" = "$SRC" ] || {
+    echo "not the top of a git repository: nothing to make a tarball of"
     exit 77
 }
 . "$SRC/tests/e2e/lib.sh"

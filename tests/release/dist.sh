@@ -7,10 +7,10 @@
 #   dist.sh SOURCE_DIR VERSION
 set -u
 
-SRC=$(cd "$1" && pwd)
+SRC=$(cd "$1" && pwd -P)
 VERSION=$2
-git -C "$SRC" rev-parse --verify -q HEAD >/dev/null || {
-    echo "not a git repository: nothing to make a tarball of"
+[ "$(git -C "$SRC" rev-parse --show-toplevel 2>/dev/null)" = "$SRC" ] || {
+    echo "not the top of a git repository: nothing to make a tarball of"
     exit 77
 }
 SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/lumpeko-dist.XXXXXX") || exit 1
