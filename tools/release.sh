@@ -32,9 +32,10 @@ out=$(cd "$out" && pwd)
 # fixed modes; gzip -n leaves out the name and time of its own.
 tarball() {
     # This tree's own history, not that of a repository it may sit in.
-    [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$src" ] &&
-        git -C "$src" rev-parse --verify -q HEAD >/dev/null ||
+    if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" != "$src" ] ||
+        ! git -C "$src" rev-parse --verify -q HEAD >/dev/null; then
         die "the tarball is made from the git history, and $src has none"
+    fi
     if [ -n "$(git -C "$src" status --porcelain --untracked-files=no)" ]; then
         echo "release.sh: uncommitted changes are left out; the tarball is HEAD" >&2
     fi

@@ -15,6 +15,7 @@ VERSION=$2
     echo "not the top of a git repository: nothing to make a tarball of"
     exit 77
 }
+# shellcheck source=SCRIPTDIR/../e2e/lib.sh
 . "$SRC/tests/e2e/lib.sh"
 
 OUT=$SCRATCH/deb
@@ -25,7 +26,9 @@ DEB_BUILD_OPTIONS=nocheck "$SRC/tools/release.sh" deb "$OUT" -j1 >"$OUT.log" 2>&
     { tail -n 40 "$OUT.log" >&2; fail "tools/release.sh deb"; }
 
 debs=("$OUT"/lumpeko_"$VERSION"-*_amd64.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no lumpeko_$VERSION-*_amd64.deb in $OUT"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    fail "not one lumpeko_$VERSION-*_amd64.deb in $OUT"
+fi
 DEB=${debs[0]}
 changes=${DEB%.deb}.changes
 for f in "$OUT/lumpeko_$VERSION.orig.tar.gz" "${DEB%_amd64.deb}.dsc" "$changes"; do
