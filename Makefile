@@ -2,6 +2,8 @@
 BUILD := build
 ASAN := build-asan
 FUZZ := build-fuzz
+DIST := build-dist
+DEB := build-deb
 JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -69,7 +71,7 @@ screenshots: build
 	tools/deps.sh data
 	tools/screenshots.sh
 
-.PHONY: install uninstall
+.PHONY: install uninstall dist deb
 
 # make install PREFIX=/usr DESTDIR=/tmp/stage; the launcher is PREFIX/bin/lumpeko.
 install: build
@@ -79,5 +81,14 @@ install: build
 uninstall:
 	DESTDIR="$(DESTDIR)" cmake -DLUMPEKO_BUILD_DIR=$(BUILD) -P cmake/uninstall.cmake
 
+# The source tarball of the last commit: $(DIST)/lumpeko-VERSION.tar.gz.
+dist:
+	tools/release.sh dist $(DIST)
+
+# The Debian package of that tarball, and its source package, in $(DEB)/.
+deb:
+	tools/deps.sh deb
+	tools/release.sh deb $(DEB)
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DIST) $(DEB)

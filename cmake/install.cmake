@@ -8,31 +8,41 @@
 #   share/icons/hicolor/NxN/apps/ID.png
 #   share/man/man6/lumpeko.6
 #
-# The game reads data/ from its working directory and takes no options, so
-# the launcher is the only thing that knows where the data went. It finds
-# both through paths relative to itself: a DESTDIR-staged or moved tree works.
+# The first three places are cache variables, relative to the prefix, so that
+# a distribution can pick its own; Debian's games layout is
+#   -DLUMPEKO_INSTALL_BINDIR=games -DLUMPEKO_INSTALL_GAMEDIR=lib/games/lumpeko
+#   -DLUMPEKO_INSTALL_DATADIR=share/games/lumpeko
+# (strings, not paths: CMake turns a relative path given with -D absolute).
+#
+# The game reads data/ from its working directory, so the launcher is the
+# only thing that knows where the data went. It finds both through paths
+# relative to itself: a DESTDIR-staged or moved tree works.
 include(GNUInstallDirs)
 
 set(LUMPEKO_APP_ID io.github.lumpeko.Lumpeko)
 set(LUMPEKO_ICON_SIZES 16 32 48 64 128 256)
-set(LUMPEKO_GAME_DIR ${CMAKE_INSTALL_LIBEXECDIR}/lumpeko)
-set(LUMPEKO_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/lumpeko)
+set(LUMPEKO_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
+  "Where the lumpeko launcher goes, relative to the prefix")
+set(LUMPEKO_INSTALL_GAMEDIR ${CMAKE_INSTALL_LIBEXECDIR}/lumpeko CACHE STRING
+  "Where the game's binary goes, relative to the prefix")
+set(LUMPEKO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/lumpeko CACHE STRING
+  "Where data/ goes, relative to the prefix")
 # Written beside install_manifest.txt: the directories an install created.
 set(LUMPEKO_DIRS_RECORD ${CMAKE_BINARY_DIR}/install_dirs.txt)
 
 # Launcher: relative paths from bin/ to the game and to the data's parent.
 set(_root /lumpeko-root)
 file(RELATIVE_PATH LAUNCHER_TO_GAME
-  ${_root}/${CMAKE_INSTALL_BINDIR} ${_root}/${LUMPEKO_GAME_DIR}/lumpeko)
+  ${_root}/${LUMPEKO_INSTALL_BINDIR} ${_root}/${LUMPEKO_INSTALL_GAMEDIR}/lumpeko)
 file(RELATIVE_PATH LAUNCHER_TO_DATA_PARENT
-  ${_root}/${CMAKE_INSTALL_BINDIR} ${_root}/${LUMPEKO_SHARE_DIR})
+  ${_root}/${LUMPEKO_INSTALL_BINDIR} ${_root}/${LUMPEKO_INSTALL_DATADIR})
 configure_file(dist/lumpeko.in ${CMAKE_BINARY_DIR}/launcher/lumpeko @ONLY)
 
 # Directories this install may create; uninstall removes the ones it did.
 set(_dirs
-  ${CMAKE_INSTALL_BINDIR}
-  ${LUMPEKO_GAME_DIR}
-  ${LUMPEKO_SHARE_DIR}
+  ${LUMPEKO_INSTALL_BINDIR}
+  ${LUMPEKO_INSTALL_GAMEDIR}
+  ${LUMPEKO_INSTALL_DATADIR}
   ${CMAKE_INSTALL_DATAROOTDIR}/applications
   ${CMAKE_INSTALL_DATAROOTDIR}/metainfo
   ${CMAKE_INSTALL_MANDIR}/man6)
@@ -71,10 +81,10 @@ install(CODE [[
   file(WRITE "${_lumpeko_record}" "${_made}\n")
 ]])
 
-install(TARGETS lumpeko RUNTIME DESTINATION ${LUMPEKO_GAME_DIR})
+install(TARGETS lumpeko RUNTIME DESTINATION ${LUMPEKO_INSTALL_GAMEDIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/lumpeko
-  DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY data DESTINATION ${LUMPEKO_SHARE_DIR})
+  DESTINATION ${LUMPEKO_INSTALL_BINDIR})
+install(DIRECTORY data DESTINATION ${LUMPEKO_INSTALL_DATADIR})
 
 install(FILES dist/${LUMPEKO_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
@@ -87,10 +97,12 @@ endforeach()
 
 # The man page names the data directory, so it gets the prefix of the
 # install itself (cmake --install --prefix may differ from the configured one).
+# Its own component, so that the version test can install it alone.
 install(CODE "set(_lumpeko_man_in \"${PROJECT_SOURCE_DIR}/dist/lumpeko.6.in\")
-set(_lumpeko_man \"${CMAKE_BINARY_DIR}/man/lumpeko.6\")
-set(_lumpeko_data_rel \"${LUMPEKO_SHARE_DIR}/data\")
-set(_lumpeko_man_dir \"${CMAKE_INSTALL_MANDIR}/man6\")")
+set(_lumpeko_man_tmp \"${CMAKE_BINARY_DIR}/man\")
+set(_lumpeko_data_rel \"${LUMPEKO_INSTALL_DATADIR}/data\")
+set(_lumpeko_man_dir \"${CMAKE_INSTALL_MANDIR}/man6\")
+set(LUMPEKO_VERSION \"${PROJECT_VERSION}\")" COMPONENT man)
 install(CODE [[
   if(IS_ABSOLUTE "${_lumpeko_data_rel}")
     set(LUMPEKO_DATA "${_lumpeko_data_rel}")
@@ -99,12 +111,16 @@ install(CODE [[
   endif()
   file(READ "${_lumpeko_man_in}" _page)
   string(CONFIGURE "${_page}" _page @ONLY)
+  # A scratch folder of its own: two installs may run at once (the tests).
+  string(RANDOM LENGTH 12 _tag)
+  set(_lumpeko_man "${_lumpeko_man_tmp}/${_tag}/lumpeko.6")
   file(WRITE "${_lumpeko_man}" "${_page}")
   if(NOT IS_ABSOLUTE "${_lumpeko_man_dir}")
     set(_lumpeko_man_dir "${CMAKE_INSTALL_PREFIX}/${_lumpeko_man_dir}")
   endif()
   file(INSTALL "${_lumpeko_man}" DESTINATION "${_lumpeko_man_dir}")
-]])
+  file(REMOVE_RECURSE "${_lumpeko_man_tmp}/${_tag}")
+]] COMPONENT man)
 
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DLUMPEKO_BUILD_DIR=${CMAKE_BINARY_DIR}

@@ -3,23 +3,26 @@
 #   tools/deps.sh game   - build and play
 #   tools/deps.sh test   - build and run every test
 #   tools/deps.sh data   - regenerate data/ and the screenshots in docs/
+#   tools/deps.sh deb    - build the Debian package (make deb)
 # Quick and silent when everything is there already. Without apt-get it
 # installs nothing: it goes on when the game's build needs are there, and
 # otherwise says what to install.
 set -e
 
 GAME="make cmake g++ pkg-config libsdl1.2-dev libsdl-mixer1.2-dev"
+DEB="$GAME git debhelper dpkg-dev"
 # libsdl1.2-compat: the SDL2-backed SDL 1.2 of current distributions, which
 # the tests run the same binary on too (it installs beside classic SDL).
-TEST="$GAME libsdl1.2-compat libgtest-dev xvfb xauth xdotool libx11-dev imagemagick faketime sox python3 python3-pil
-      clang libclang-rt-14-dev desktop-file-utils appstream man-db groff-base"
+TEST="$DEB libsdl1.2-compat libgtest-dev xvfb xauth xdotool libx11-dev imagemagick faketime sox python3 python3-pil
+      clang libclang-rt-14-dev desktop-file-utils appstream man-db groff-base lintian"
 DATA="$GAME python3 python3-pil python3-numpy fonts-dejavu-core espeak-ng sox vorbis-tools pngquant"
 
 case "$1" in
 game) WANT="$GAME" ;;
 test) WANT="$TEST" ;;
 data) WANT="$DATA" ;;
-*) echo "usage: $0 game|test|data" >&2; exit 2 ;;
+deb) WANT="$DEB" ;;
+*) echo "usage: $0 game|test|data|deb" >&2; exit 2 ;;
 esac
 
 if ! command -v apt-get >/dev/null 2>&1; then

@@ -11,6 +11,8 @@ writes into OUTDIR (default: data/font1 of this repository)
     font.raw  256 x 256 coverage bytes, rows from the top; a 16 x 16 grid of
               16-pixel cells, code c in column c % 16 and row c // 16
     font.dat  256 bytes, the advance width of each code
+    LICENSE   the font's licence, taken from fonts-dejavu-core's copyright
+              file: the glyphs stay under it
 
 The game draws code c from the cell's columns cw/2 - w/2 .. cw/2 + w/2 + 1
 (w its width, each half rounded down) and advances the pen by w.  So each
@@ -31,6 +33,14 @@ import sys
 from PIL import Image, ImageDraw, ImageFont
 
 FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+COPYRIGHT_FILE = "/usr/share/doc/fonts-dejavu-core/copyright"
+LICENSE_HEAD = """\
+data/font1 (font.raw, font.dat) holds bitmaps rasterised by tools/gen_font.py
+from DejaVu Sans Bold (Debian package fonts-dejavu-core). The glyph designs
+remain under the licence of that font, reproduced below from the package's
+copyright file. This bitmap font is a modified form of the Font Software; it
+is not named "Bitstream" or "Vera".
+"""
 SHEET = 256
 CELL = SHEET // 16
 # Pixels per em.  12 would read a little larger, but the round's label line
@@ -109,6 +119,26 @@ def build():
     return sheet, widths
 
 
+def licence():
+    """LICENSE_HEAD, the fonts' address and the copyright file's paragraph
+    for the fonts themselves ("Files: *"), unfolded into plain text."""
+    with open(COPYRIGHT_FILE, encoding="utf-8") as f:
+        paragraphs = f.read().split("\n\n")
+    source = ""
+    for line in paragraphs[0].splitlines():
+        if line.startswith("Source:"):
+            source = line.split(":", 1)[1].strip()
+    fonts = next(p for p in paragraphs if p.startswith("Files: *"))
+    lines = []
+    for line in fonts.strip("\n").splitlines():
+        if line.startswith(" "):
+            line = line[1:]
+            if line == ".":
+                line = ""
+        lines.append(line.rstrip())
+    return "%s\nDejaVu fonts: %s\n\n%s\n" % (LICENSE_HEAD, source, "\n".join(lines))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "font1")
@@ -120,6 +150,8 @@ def main():
         f.write(sheet.tobytes())
     with open(os.path.join(out, "font.dat"), "wb") as f:
         f.write(bytes(widths))
+    with open(os.path.join(out, "LICENSE"), "w", encoding="utf-8") as f:
+        f.write(licence())
 
 
 if __name__ == "__main__":
