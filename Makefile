@@ -18,7 +18,7 @@ build:
 
 # The game reads data/ relative to its working directory: run it from here.
 play: build
-	./$(BUILD)/lumpeko
+	./$(BUILD)/lumpeko $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)

@@ -4,7 +4,10 @@
 The icon is the stove (kiuas) of the round's background, data/tausta2.bmp:
 its stones over the glowing firebox, cut square and given rounded corners.
 Writes dist/icons/NxN/io.github.lumpeko.Lumpeko.png for every size the
-install rules want.  Needs Debian's python3-pil; run from anywhere:
+install rules want, and data/icon.bmp, the window's icon that the game
+hands to SDL: a BMP, which SDL 1.2 reads itself, with its rounded corners
+in pure green for the game's colour key.  Needs Debian's python3-pil; run
+from anywhere:
 
     /usr/bin/python3 tools/gen_icon.py
 
@@ -22,6 +25,9 @@ SOURCE = os.path.join(ROOT, "data", "tausta2.bmp")
 OUT = os.path.join(ROOT, "dist", "icons")
 APP_ID = "io.github.lumpeko.Lumpeko"
 SIZES = (16, 32, 48, 64, 128, 256)
+WINDOW_ICON = os.path.join(ROOT, "data", "icon.bmp")
+WINDOW_ICON_SIZE = 64
+KEY = (0, 255, 0)
 
 # The stove stands here on the 1024x600 background: a square around the
 # stones and the firebox, with a little brick wall on every side.
@@ -53,6 +59,15 @@ def main():
         folder = os.path.join(OUT, "%dx%d" % (size, size))
         os.makedirs(folder, exist_ok=True)
         icon.save(os.path.join(folder, APP_ID + ".png"), "PNG")
+
+    # SDL 1.2 keys one colour out instead of blending an alpha channel.
+    size = WINDOW_ICON_SIZE
+    icon = stove.resize((size, size), Image.Resampling.LANCZOS)
+    if KEY in [c for _, c in icon.getcolors(size * size)]:
+        sys.exit("gen_icon.py: the stove holds the key colour itself")
+    keyed = Image.new("RGB", (size, size), KEY)
+    keyed.paste(icon, (0, 0), rounded_mask(size).point(lambda a: 255 if a >= 128 else 0))
+    keyed.save(WINDOW_ICON, "BMP")
 
 
 if __name__ == "__main__":

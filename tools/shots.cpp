@@ -53,8 +53,10 @@ void Pass()
     FlightStep();
     LandingTest();
     ReadClock();
-    while (SDL_PollEvent(&event))
+    while (PollEvent(&event)) {
         HandleEvent(event, keys);
+        ComfortKey(event);
+    }
     WhiskStart(keys);
     UpRelease(event);
     TimeLimit();

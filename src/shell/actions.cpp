@@ -86,6 +86,18 @@ bool HandleEvent(const SDL_Event& event, const Uint8* keys)
     return quit;
 }
 
+// Keys of the window and the sound: they touch nothing of the round.
+void ComfortKey(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN)
+        return;
+    SDLKey key = event.key.keysym.sym;
+    if (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))
+        ToggleFullscreen();
+    if (key == SDLK_m)
+        ToggleMute();
+}
+
 void WhiskStart(const Uint8* keys)
 {
     if (keys[SDLK_RIGHT] && Idle()) {

@@ -49,4 +49,8 @@ CSpriteBase ukko2base, kaljabase, piiskabase, kiuasbase, ukkobase;
 CSpriteBase tyhjabase, vesibase, krapulabase, staminabase;
 CSprite ukko2, kalja, piiska, kiuas, ukko, tyhja, vesi, krapula2, stamina2;
 
+bool fullscreenAtStart = false;
+float windowScale = 1.0f;
+bool muted = false;
+
 char str[64] = "";

@@ -85,6 +85,11 @@ extern CSprite vesi;     // the thrown water
 extern CSprite krapula2; // hangover end picture
 extern CSprite stamina2; // stamina end picture
 
+// --- The player's comforts: the window and the sound, never the rules ---
+extern bool fullscreenAtStart; // false: --fullscreen or -f was given
+extern float windowScale;      // 1: --scale N, the window N times larger
+extern bool muted;             // false: M silenced the music and sounds
+
 // --- Text ---
 // The power as "%f"; big enough for any float's whole text.
 extern char str[64];

@@ -7,8 +7,9 @@
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
+    int status = ParseOptions(argc, argv);
+    if (status >= 0)
+        return status;
     StartUp();
 
     bool done = false;
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
         while (PollEvent(&event)) {
             if (HandleEvent(event, keys))
                 done = true;
+            ComfortKey(event);
         }
         WhiskStart(keys);
         UpRelease(event);

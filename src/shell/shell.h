@@ -4,6 +4,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+// The command line: fills fullscreenAtStart and windowScale, or prints the
+// help, the version or what is wrong. -1: go on; else the status to exit
+// with (0, or 64 for a bad command line).
+int ParseOptions(int argc, char** argv);
+
 // Start-up: SDL, the window, audio, every asset, the caption, the pictures.
 // Ends the process with status 1 or 2 when SDL or the video mode fails.
 void StartUp();
@@ -34,6 +39,13 @@ void UpRelease(const SDL_Event& event); // on the last event polled
 void TimeLimit();                 // may exit(1)
 void ChargePower();
 void OverHeat();                  // may exit(1)
+
+// The player's comforts (fullscreen.cpp, icon.cpp, mute.cpp).
+void ScaleWindow();      // --scale, before SDL starts
+void SetIcon();          // before the video mode
+void ToggleFullscreen(); // F11, Alt+Enter, --fullscreen
+void ToggleMute();       // M
+void ComfortKey(const SDL_Event& event); // F11, Alt+Enter and M
 
 // Plays a chunk once on its fixed channel; a missing chunk is skipped.
 void PlaySound(int channel, Mix_Chunk* chunk);

@@ -13,6 +13,7 @@ void StartUp()
     // mixer start keep the fatal signals blocked, so that a signal sent to
     // the game comes to this thread, where the handler can shut SDL down.
     HoldFatalSignals(true);
+    ScaleWindow();
     // The SDL2-backed SDL 1.2 will not start at all when no audio driver
     // works, where classic SDL leaves that to Mix_OpenAudio: start the video
     // alone then, and play silently.
@@ -23,11 +24,14 @@ void StartUp()
     }
     atexit(SDL_Quit);
 
+    SetIcon();
     screen = SDL_SetVideoMode(1024, 600, 0, SDL_HWSURFACE | SDL_DOUBLEBUF);
     if (!screen) {
         printf("Couldn't set %dx%d video mode: %s", 1024, 600, SDL_GetError());
         exit(2);
     }
+    if (fullscreenAtStart)
+        ToggleFullscreen();
 
     if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) < 0) {
         // Latin-1, as the console of the day expects.

@@ -38,6 +38,8 @@ esac
 
 SCRATCH=""
 X_PID=""
+WM_PID=""
+GAME_ARGS=()
 GAME_PID=""
 GAME_STATUS=""
 WIN=""
@@ -90,6 +92,7 @@ _cleanup() {
         fi
         _kill_wait "$GAME_PID"
     fi
+    [ -n "$WM_PID" ] && _kill_wait "$WM_PID"
     [ -n "$X_PID" ] && _kill_wait "$X_PID"
     if [ -n "$WATCHDOG_PID" ]; then
         # The group, and the process itself if it has not made the group yet.
@@ -154,17 +157,33 @@ poll() {
 
 # --- the X server -----------------------------------------------------------
 
-# start_x [DEPTH]: a fresh Xvfb on a free display, exported as DISPLAY.
+# start_x [DEPTH [SIZE [XVFB-ARG...]]]: a fresh Xvfb on a free display
+# (1280x1024 by default), exported as DISPLAY.
 start_x() {
     DEPTH=${1:-24}
+    local size=${2:-1280x1024}
     local num=$SCRATCH/display
     : >"$num"
-    Xvfb -displayfd 3 -screen 0 1280x1024x"$DEPTH" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "$size"x"$DEPTH" -nolisten tcp -noreset "${@:3}" \
         3>"$num" >"$SCRATCH/xvfb.log" 2>&1 &
     X_PID=$!
     poll 10 "Xvfb at depth $DEPTH" _x_ready "$num"
     DISPLAY=:$(head -n1 "$num")
     export DISPLAY
+}
+
+# start_wm: a small window manager on the X server, as on a desktop; the
+# SDL2-backed library goes through it for fullscreen. Ends with the test.
+WM_PID=""
+start_wm() {
+    openbox --sm-disable >"$SCRATCH/wm.log" 2>&1 &
+    WM_PID=$!
+    poll 10 "the window manager" _wm_ready
+}
+
+_wm_ready() {
+    kill -0 "$WM_PID" 2>/dev/null || fail "openbox did not start: $(tail -n3 "$SCRATCH/wm.log")"
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 _x_ready() {
@@ -180,9 +199,10 @@ _x_ready() {
 # runs the game's clock thirty times as fast.
 FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 
-# start_game DIR [VAR=VALUE...]: the game with DIR as working directory.
-# Sound goes to $GAME_AUDIO through SDL's disk driver unless the variables
-# say otherwise. GAME_PID is the game's own process.
+# start_game DIR [VAR=VALUE...]: the game with DIR as working directory and
+# GAME_ARGS as its command line. Sound goes to $GAME_AUDIO through SDL's
+# disk driver unless the variables say otherwise. GAME_PID is the game's own
+# process.
 start_game() {
     local dir=$1
     shift
@@ -192,7 +212,7 @@ start_game() {
         # ignored, and SDL leaves it so: the game gets it as from a terminal.
         exec env -u SDL_VIDEODRIVER --default-signal=INT \
             SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$GAME_AUDIO" SDL_DISKAUDIODELAY=46 \
-            "${SDL_ENV[@]}" "$@" "$LUMPEKO"
+            "${SDL_ENV[@]}" "$@" "$LUMPEKO" "${GAME_ARGS[@]}"
     ) >"$GAME_OUT" 2>"$GAME_ERR" &
     GAME_PID=$!
     GAME_STATUS=""

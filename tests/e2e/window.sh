@@ -23,4 +23,11 @@ width=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
 height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
 [ "$width" = 1024 ] && [ "$height" = 600 ] || fail "window is ${width}x${height}, not 1024x600"
 
+# The stove as its icon: classic SDL hands X an icon bitmap, the SDL2-backed
+# library the window manager's colour icon.
+case $SDL_LIB in
+classic) xprop -id "$WIN" WM_HINTS | grep -q "bitmap id # to use for icon" ;;
+compat) xprop -id "$WIN" _NET_WM_ICON | grep -q "Icon (64 x 64)" ;;
+esac || fail "no icon on the window: $(xprop -id "$WIN" WM_HINTS _NET_WM_ICON | cut -c1-200)"
+
 stop_game

@@ -1,16 +1,17 @@
 /* Writes the contents of a window as a binary PPM (P6), colours as its
  * colour map shows them: quicker than ImageMagick's import when a test
  * polls the screen, and exact at every depth the tests use.
- * Usage: xgrab WINDOW-ID OUT.ppm [X Y W H] */
+ * Usage: xgrab WINDOW-ID|root OUT.ppm [X Y W H] */
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "xshot.h"
 
 int main(int argc, char** argv)
 {
     if (argc != 3 && argc != 7) {
-        fprintf(stderr, "usage: %s WINDOW-ID OUT.ppm [X Y W H]\n", argv[0]);
+        fprintf(stderr, "usage: %s WINDOW-ID|root OUT.ppm [X Y W H]\n", argv[0]);
         return 2;
     }
     Display* dpy = XOpenDisplay(NULL);
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot open display\n");
         return 1;
     }
-    Window win = (Window)strtoul(argv[1], NULL, 0);
+    Window win = strcmp(argv[1], "root") ? (Window)strtoul(argv[1], NULL, 0) : DefaultRootWindow(dpy);
     XWindowAttributes wa;
     if (!XGetWindowAttributes(dpy, win, &wa)) {
         fprintf(stderr, "no such window\n");

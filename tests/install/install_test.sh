@@ -146,6 +146,11 @@ export DISPLAY=:$(head -n1 "$SCRATCH/display")
 # must find its way by itself.
 mkdir "$SCRATCH/bin" "$SCRATCH/elsewhere"
 ln -s "$ROOT/bin/lumpeko" "$SCRATCH/bin/lumpeko"
+# It hands its arguments on to the game.
+version=$(cd "$SCRATCH/elsewhere" && PATH="$SCRATCH/bin:$PATH" timeout 5 lumpeko --version) ||
+    fail "lumpeko --version through the launcher failed"
+[ "$version" = "Lumpeko $(sed -n 's/^project(Lumpeko VERSION \([0-9.]*\).*/\1/p' "$SRC/CMakeLists.txt")" ] ||
+    fail "the launcher did not pass --version on: '$version'"
 (
     cd "$SCRATCH/elsewhere"
     exec env -u SDL_VIDEODRIVER PATH="$SCRATCH/bin:$PATH" \

@@ -1,0 +1,82 @@
+// The command line: what each one sets, prints and ends with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/shell.h"
+#include "testutil.h"
+
+namespace {
+
+struct Case {
+    std::vector<const char*> args;
+    int status; // -1: the game starts
+    bool fullscreen;
+    float scale;
+    const char* out; // a piece of standard output ("" for none at all)
+    const char* err; // a piece of standard error ("" for none at all)
+};
+
+const Case cases[] = {
+    {{}, -1, false, 1.0f, "", ""},
+    {{"-f"}, -1, true, 1.0f, "", ""},
+    {{"--fullscreen", "--scale", "2"}, -1, true, 2.0f, "", ""},
+    {{"--scale=1.5"}, -1, false, 1.5f, "", ""},
+    {{"--scale", "4"}, -1, false, 4.0f, "", ""},
+    {{"--scale", "1", "--scale", "3"}, -1, false, 3.0f, "", ""},
+    {{"--help"}, 0, false, 1.0f, "Usage: lumpeko [OPTION]...\n", ""},
+    {{"-h", "--bogus"}, 0, false, 1.0f, "  M                 sound off and on\n", ""},
+    {{"--version"}, 0, false, 1.0f, "Lumpeko " LUMPEKO_VERSION "\n", ""},
+    {{"--bogus"}, 64, false, 1.0f, "", "lumpeko: unknown option '--bogus' (see lumpeko --help)\n"},
+    {{"-fh"}, 64, false, 1.0f, "", "unknown option '-fh'"},
+    {{"sauna"}, 64, false, 1.0f, "", "unexpected argument 'sauna'"},
+    {{"--scale"}, 64, false, 1.0f, "", "a number from 1 to 4 must follow '--scale'"},
+    {{"--scale", "0.99"}, 64, false, 1.0f, "", "not '0.99'"},
+    {{"--scale=4.01"}, 64, false, 1.0f, "", "not '4.01'"},
+    {{"--scale="}, 64, false, 1.0f, "", "not ''"},
+    {{"--scale", "2x"}, 64, false, 1.0f, "", "not '2x'"},
+    {{"--scale", "nan"}, 64, false, 1.0f, "", "not 'nan'"},
+    {{"--scale", "-f"}, 64, false, 1.0f, "", "not '-f'"},
+};
+
+class Options : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Options, SetPrintAndEnd)
+{
+    const Case& c = GetParam();
+    fullscreenAtStart = false;
+    windowScale = 1.0f;
+    std::vector<char*> argv = {(char*)"lumpeko"};
+    for (const char* a : c.args)
+        argv.push_back((char*)a);
+    argv.push_back(NULL);
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = ParseOptions((int)argv.size() - 1, argv.data());
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(status, c.status);
+    if (status == -1) {
+        EXPECT_EQ(fullscreenAtStart, c.fullscreen);
+        EXPECT_EQ(windowScale, c.scale);
+    }
+    if (*c.out)
+        EXPECT_NE(out.find(c.out), std::string::npos) << out;
+    else
+        EXPECT_EQ(out, "");
+    if (*c.err) {
+        EXPECT_NE(err.find(c.err), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    } else {
+        EXPECT_EQ(err, "");
+    }
+    fullscreenAtStart = false;
+    windowScale = 1.0f;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, Options, ::testing::ValuesIn(cases));
+
+} // namespace
