@@ -12,8 +12,16 @@ DESTDIR ?=
 
 all: build
 
+# make check's builds treat compiler warnings as errors, a player's build
+# does not. Once on in a build directory, it stays on there.
+WERROR ?= OFF
+check: WERROR = ON
+werror = [ "$(WERROR)" != ON ] || grep -q '^LUMPEKO_WERROR:BOOL=ON' $(1)/CMakeCache.txt || \
+	cmake -DLUMPEKO_WERROR=ON $(1) >/dev/null
+
 build:
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@$(call werror,$(BUILD))
 	@cmake --build $(BUILD) -j$(JOBS)
 
 # The game reads data/ relative to its working directory: run it from here.
@@ -27,6 +35,7 @@ test: build
 # Frame sets and SDL's own buffers live until exit by design: no leak check.
 asan:
 	@[ -f $(ASAN)/CMakeCache.txt ] || cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DLUMPEKO_SANITIZE=ON -DLUMPEKO_E2E=OFF
+	@$(call werror,$(ASAN))
 	@cmake --build $(ASAN) -j$(JOBS) --target unit_tests
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -L unit
 

@@ -14,7 +14,8 @@ DEB="$GAME git debhelper dpkg-dev"
 # libsdl1.2-compat: the SDL2-backed SDL 1.2 of current distributions, which
 # the tests run the same binary on too (it installs beside classic SDL).
 TEST="$DEB libsdl1.2-compat libgtest-dev xvfb xauth xdotool x11-utils openbox libx11-dev imagemagick faketime sox python3 python3-pil
-      clang libclang-rt-14-dev desktop-file-utils appstream man-db groff-base lintian"
+      clang libclang-rt-14-dev desktop-file-utils appstream man-db groff-base lintian
+      shellcheck cppcheck clang-format"
 DATA="$GAME python3 python3-pil python3-numpy fonts-dejavu-core espeak-ng sox vorbis-tools pngquant"
 
 case "$1" in

@@ -59,8 +59,7 @@ keys)
     region_shows "$DATA/tausta2.bmp" $ROUND_BOX || fail "the round is gone after fullscreen"
     ;;
 option)
-    GAME_ARGS=(--fullscreen)
-    start_game "$LUMPEKO_ROOT"
+    start_game "$LUMPEKO_ROOT" -- --fullscreen
     find_window
     poll 10 "fullscreen from the start" covered
     focus

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared functions of the end-to-end tests. A test script sources this file,
 # then starts its own X server and game, drives it with real key presses and
 # checks screenshots, the exit status, standard output and the sound.
@@ -39,7 +40,6 @@ esac
 SCRATCH=""
 X_PID=""
 WM_PID=""
-GAME_ARGS=()
 GAME_PID=""
 GAME_STATUS=""
 WIN=""
@@ -71,10 +71,10 @@ elapsed_ms() {
 }
 
 _kill_wait() { # pid: TERM, then KILL if it lingers; reaps it
-    local pid=$1 i
+    local pid=$1
     kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
     kill -TERM "$pid" 2>/dev/null
-    for i in $(seq 40); do
+    for _ in $(seq 40); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.025
     done
@@ -197,22 +197,28 @@ _x_ready() {
 # fork, and the test would then wait on it rather than on the game. E.g.
 #   start_game "$LUMPEKO_ROOT" "LD_PRELOAD=$FAKETIME_LIB" "FAKETIME=+0 x30"
 # runs the game's clock thirty times as fast.
+# shellcheck disable=SC2034 # for the tests that source this file
 FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 
-# start_game DIR [VAR=VALUE...]: the game with DIR as working directory and
-# GAME_ARGS as its command line. Sound goes to $GAME_AUDIO through SDL's
-# disk driver unless the variables say otherwise. GAME_PID is the game's own
-# process.
+# start_game DIR [VAR=VALUE...] [-- ARG...]: the game with DIR as working
+# directory, the variables in its environment and the ARGs as its command
+# line. Sound goes to $GAME_AUDIO through SDL's disk driver unless the
+# variables say otherwise. GAME_PID is the game's own process.
 start_game() {
-    local dir=$1
+    local dir=$1 vars=() args=()
     shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        vars+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && args=("${@:2}")
     (
         cd "$dir" || exit 99
         # A background job of a non-interactive shell starts with SIGINT
         # ignored, and SDL leaves it so: the game gets it as from a terminal.
         exec env -u SDL_VIDEODRIVER --default-signal=INT \
             SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$GAME_AUDIO" SDL_DISKAUDIODELAY=46 \
-            "${SDL_ENV[@]}" "$@" "$LUMPEKO" "${GAME_ARGS[@]}"
+            "${SDL_ENV[@]}" "${vars[@]}" "$LUMPEKO" "${args[@]}"
     ) >"$GAME_OUT" 2>"$GAME_ERR" &
     GAME_PID=$!
     GAME_STATUS=""
@@ -294,6 +300,7 @@ observe() {
 # --- the window and the keys ------------------------------------------------
 
 # find_window [SECONDS]: sets WIN to the window captioned exactly "Lumpeko".
+# shellcheck disable=SC2120 # the soak waits longer for its slow build
 find_window() {
     poll "${1:-10}" "the window \"Lumpeko\"" _search_window
 }

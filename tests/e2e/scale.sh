@@ -6,8 +6,7 @@
 . "$(dirname "$0")/lib.sh"
 
 start_x 24 2560x1600
-GAME_ARGS=(--scale 2)
-start_game "$LUMPEKO_ROOT"
+start_game "$LUMPEKO_ROOT" -- --scale 2
 find_window
 focus
 

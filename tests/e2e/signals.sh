@@ -29,7 +29,7 @@ send() {
 }
 
 start_x 24
-for try in $(seq "$TRIES"); do
+for _ in $(seq "$TRIES"); do
     for sig in SEGV BUS FPE ILL ABRT; do
         send "$sig" $((128 + $(kill -l "$sig")))
     done

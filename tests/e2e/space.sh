@@ -11,7 +11,7 @@ fi
 to_round
 
 key_tap space
-for i in 1 2 3 4; do
+for _ in 1 2 3 4; do
     observe 100
     region_shows "$DATA/tausta2.bmp" $ROUND_BOX || {
         cat "$VERDICT" >&2

@@ -44,8 +44,7 @@ poll() {
 
 stop() { # pid: TERM, KILL if it lingers, reap
     kill -TERM "$1" 2>/dev/null || return 0
-    local i
-    for i in $(seq 40); do
+    for _ in $(seq 40); do
         kill -0 "$1" 2>/dev/null || break
         sleep 0.025
     done
@@ -140,7 +139,8 @@ x_ready() {
     grep -q '^[0-9][0-9]*$' "$SCRATCH/display"
 }
 poll 10 x_ready || fail "Xvfb did not start within 10 s"
-export DISPLAY=:$(head -n1 "$SCRATCH/display")
+DISPLAY=:$(head -n1 "$SCRATCH/display")
+export DISPLAY
 
 # Found through PATH and a symlink, started far from the data: the launcher
 # must find its way by itself.

@@ -22,8 +22,7 @@ LAST=0
 while game_alive; do
     [ "$(elapsed_ms "$START_MS")" -lt 20000 ] || fail "the hangover did not end the game in 20 s (bar at $LAST rows)"
     shot "$SCRATCH/look.ppm" 2>/dev/null || continue
-    set -- $(play bars "$SCRATCH/look.ppm")
-    HANGOVER=$8
+    read -r _ _ _ _ _ _ _ HANGOVER <<<"$(play bars "$SCRATCH/look.ppm")"
     [ "$HANGOVER" -ge "$LAST" ] || fail "the hangover bar fell from $LAST to $HANGOVER rows"
     if [ "$HANGOVER" -gt 400 ]; then
         # Past 100: this is the end picture's frame, and the end follows.
@@ -34,10 +33,10 @@ while game_alive; do
     fi
     [ "$HANGOVER" -eq "$LAST" ] || log "after $PRESSES presses of Left: hangover bar at $HANGOVER rows"
     LAST=$HANGOVER
-    set -- $(play pose "$SCRATCH/look.ppm" "$DATA")
+    read -r POSE MATCH <<<"$(play pose "$SCRATCH/look.ppm" "$DATA")"
     # A new beer once the bather is idle: held a moment so that the game
     # sees the key down when it reads the event.
-    if [ "$1" = ukko ] && at_least "$2" 0.95; then
+    if [ "$POSE" = ukko ] && at_least "$MATCH" 0.95; then
         [ "$PRESSES" -gt 0 ] || FIRST_BEER_MS=$(now_ms)
         key_hold Left 100
         PRESSES=$((PRESSES + 1))

@@ -3,7 +3,7 @@
 # the game ends with status 1 once it passes 120, in the middle of a hit.
 . "$(dirname "$0")/play.sh"
 
-read -r HIT_LO HIT_HI FULL_LO FULL_HI <<<"$(play hitrange "$DATA")"
+read -r _ _ FULL_LO FULL_HI <<<"$(play hitrange "$DATA")"
 [ -n "$FULL_HI" ] || fail "no throw can hit the stones with this art"
 TARGET=$(((FULL_LO + FULL_HI) / 2))
 # The game sees the hold a little longer than it is sent: slack in the
@@ -19,9 +19,10 @@ LAST_HEAT=$HEAT
 landed_or_over() {
     game_alive || return 0
     shot "$SCRATCH/landing.ppm" 2>/dev/null || return 1
-    set -- $(play bars "$SCRATCH/landing.ppm")
-    [ "$2" -eq 0 ] || return 1
-    HEAT=$4
+    local power heat
+    read -r _ power _ heat _ <<<"$(play bars "$SCRATCH/landing.ppm")"
+    [ "$power" -eq 0 ] || return 1
+    HEAT=$heat
     return 0
 }
 
@@ -35,8 +36,8 @@ for throw in 1 2 3 4 5 6 7 8; do
         game_alive && fail "no screenshot"
         break
     fi
-    set -- $(play bars "$SCRATCH/aim.ppm")
-    P=$((($2 * 5 + 1) / 2))
+    read -r _ POWER _ <<<"$(play bars "$SCRATCH/aim.ppm")"
+    P=$(((POWER * 5 + 1) / 2))
     log "throw $throw: held $HOLD ms, power about $P, heat $LAST_HEAT rows before it"
     HOLD=$((HOLD + (TARGET - P) / 2))
     [ "$HOLD" -ge 20 ] || HOLD=20
@@ -55,7 +56,7 @@ ENDED_MS=$(elapsed_ms "$T0")
 # the heat past 120, not on the first one, and while the water is on the
 # stones.
 [ "$throw" -ge 2 ] || fail "the game ended at the first throw"
-read -r HIT_FROM _ LAND _ <<<"$(play flight "$DATA" "$P")"
+read -r HIT_FROM _ <<<"$(play flight "$DATA" "$P")"
 at_least "$ENDED_MS" "$(awk -v h="$HIT_FROM" 'BEGIN { print (h - 0.25) * 1000 }')" ||
     fail "the game ended ${ENDED_MS} ms after throw $throw, before the water reached the stones"
 log "ended ${ENDED_MS} ms after throw $throw (touch from $HIT_FROM s); heat $LAST_HEAT rows before it"

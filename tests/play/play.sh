@@ -32,14 +32,15 @@ enter_round() {
 
 # read_bars [NAME]: a screenshot (NAME.ppm) and its bar lengths in POWER,
 # HEAT, STAMINA and HANGOVER (steps of the bars); BARS_MS is its now_ms.
+# shellcheck disable=SC2120 # the playthroughs name their screenshots
 read_bars() {
     local f=$SCRATCH/${1:-bars}.ppm words
     _game_gone_check
     BARS_MS=$(now_ms)
     shot "$f" || fail "no screenshot"
     words=$(play bars "$f") || fail "could not read the bars"
-    set -- $words
-    POWER=$2 HEAT=$4 STAMINA=$6 HANGOVER=$8
+    # shellcheck disable=SC2034 # HANGOVER is read by the playthroughs
+    read -r _ POWER _ HEAT _ STAMINA _ HANGOVER <<<"$words"
 }
 
 # Polled conditions on the bars.

@@ -18,7 +18,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 out=$(PATH=$BIN sh "$DEPS" game 2>&1) || fail "build needs present, yet it stopped: $out"
 [ -z "$out" ] || fail "build needs present, yet it said: $out"
 
-out=$(PKG_CONFIG_LIBDIR=/nonexistent PKG_CONFIG_PATH= PATH=$BIN sh "$DEPS" game 2>&1) &&
+out=$(PKG_CONFIG_LIBDIR=/nonexistent PKG_CONFIG_PATH='' PATH=$BIN sh "$DEPS" game 2>&1) &&
     fail "no sdl for pkg-config, yet it went on"
 for word in "sdl(pkg-config)" "SDL_mixer(pkg-config)" "dnf install" "pacman -S"; do
     case $out in *"$word"*) ;; *) fail "the message lacks '$word': $out" ;; esac
