@@ -50,11 +50,11 @@ double Now()
 
 } // namespace
 
-extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst,
-                                    SDL_Rect* dstrect);
+extern "C" int __real_SDL_UpperBlit(
+    SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
 
-extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst,
-                                    SDL_Rect* dstrect)
+extern "C" int __wrap_SDL_UpperBlit(
+    SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect)
 {
     if (!gRecording || gBlitCount == kMaxBlits)
         return __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
@@ -170,9 +170,8 @@ double SinceProcessStart()
 void ReportMissingData()
 {
     const char* files[] = {"data/tausta2.bmp", "data/font1/font.ini", "data/ukko/info",
-                           "data/ukko2/info",  "data/kiuas/info",     "data/kansi/info",
-                           "data/vesi/info",   "data/kalja/info",     "data/piiska/info",
-                           "data/stamina/info"};
+        "data/ukko2/info", "data/kiuas/info", "data/kansi/info", "data/vesi/info",
+        "data/kalja/info", "data/piiska/info", "data/stamina/info"};
     for (const char* file : files)
         if (access(file, R_OK) != 0)
             printf("missing: %s (the frame goes on without it)\n", file);
@@ -270,21 +269,21 @@ int main(int argc, char** argv)
     double frameMedian = Median(frame, kFrames) * 1e3, floorMedian = Median(floor, kFrames) * 1e3;
     printf("Round frame, dummy display %dx%dx%d, %d frames: the bars near full, water over\n"
            "the stove, the throwing pose animating.\n\n",
-           screen->w, screen->h, screen->format->BitsPerPixel, kFrames);
+        screen->w, screen->h, screen->format->BitsPerPixel, kFrames);
     printf("%-44s %10s %10s\n", "", "mean", "median");
     printf("%-44s %7.3f ms %7.3f ms\n", "round frame (Leveler)", frameMean, frameMedian);
     char what[64];
     snprintf(what, sizeof what, "floor: fill, %d blits, flip", blits);
     printf("%-44s %7.3f ms %7.3f ms\n", what, floorMean, floorMedian);
     printf("%-44s %10.2f %10.2f\n", "ratio frame / floor", frameMean / floorMean,
-           frameMedian / floorMedian);
-    snprintf(what, sizeof what, "memory bound: %.2f MB at memcpy's %.1f GB/s", bytes / 1e6,
-             speed / 1e9);
+        frameMedian / floorMedian);
+    snprintf(
+        what, sizeof what, "memory bound: %.2f MB at memcpy's %.1f GB/s", bytes / 1e6, speed / 1e9);
     printf("%-44s %10s %7.3f ms\n", what, "", bytes / speed * 1e3);
     printf("%-44s %10s %7.0f ms\n", "main to first frame", "", (firstFrame - mainStart) * 1e3);
     if (sinceStart >= 0)
         printf("%-44s %10s %7.0f ms\n", "process start to first frame (+-10 ms)", "",
-               sinceStart * 1e3);
+            sinceStart * 1e3);
     printf("%-44s %10s %7.1f MB\n", "peak resident memory", "", usage.ru_maxrss / 1024.0);
     return 0;
 }

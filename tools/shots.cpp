@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     StartUp();
     if (screen->format->BitsPerPixel != 32) {
         fprintf(stderr, "lumpeko_shots: the display has %d bits per pixel, not 32\n",
-                screen->format->BitsPerPixel);
+            screen->format->BitsPerPixel);
         return 2;
     }
     atexit(Save);

@@ -73,9 +73,7 @@ void DrawBlock(SDL_Surface* s, int x, int y, int w, int h, Uint32 pixel)
     for (int row = y; row < y + h; row++) {
         Uint8* p = (Uint8*)s->pixels + row * s->pitch + x * bpp;
         switch (bpp) {
-        case 1:
-            memset(p, (Uint8)pixel, w);
-            break;
+        case 1: memset(p, (Uint8)pixel, w); break;
         case 2:
             for (int i = 0; i < w; i++)
                 ((Uint16*)p)[i] = (Uint16)pixel;

@@ -123,8 +123,8 @@ SDLFont* initFont(const char* fontdir, float r, float g, float b, float a)
 #else
     Uint32 rmask = 0xFF000000, gmask = 0x00FF0000, bmask = 0x0000FF00, amask = 0x000000FF;
 #endif
-    SDL_Surface* wrap =
-        SDL_CreateRGBSurfaceFrom(data, width, width, 32, width * 4, rmask, gmask, bmask, amask);
+    SDL_Surface* wrap
+        = SDL_CreateRGBSurfaceFrom(data, width, width, 32, width * 4, rmask, gmask, bmask, amask);
     if (wrap) {
         font->font = SDL_DisplayFormatAlpha(wrap);
         SDL_FreeSurface(wrap);

@@ -6,10 +6,7 @@
 #include "round/round.h"
 #include "shell/game.h"
 
-static Uint32 Map(const Uint8 c[3])
-{
-    return SDL_MapRGB(screen->format, c[0], c[1], c[2]);
-}
+static Uint32 Map(const Uint8 c[3]) { return SDL_MapRGB(screen->format, c[0], c[1], c[2]); }
 
 // A vertical bar of `len` rows standing on row 560, 20 pixels wide from x0.
 static void Column(int x0, int len, void (*colour)(int i, Uint8 rgb[3]))

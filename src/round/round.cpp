@@ -25,8 +25,7 @@ static void EndRound(CSprite& picture)
     Uint32 until = SDL_GetTicks() + 2000;
     while (SDL_GetTicks() < until) {
         SDL_Event event;
-        while (PollEvent(&event)) {
-        }
+        while (PollEvent(&event)) {}
         SDL_Delay(10);
     }
     exit(1);

@@ -12,10 +12,7 @@ void PlaySound(int channel, Mix_Chunk* chunk)
         Mix_PlayChannelTimed(channel, chunk, 0, -1);
 }
 
-static bool Idle()
-{
-    return leveli > 0 && moodi == MODE_IDLE && moodi2 == MODE_IDLE;
-}
+static bool Idle() { return leveli > 0 && moodi == MODE_IDLE && moodi2 == MODE_IDLE; }
 
 void FlightStep()
 {

@@ -24,9 +24,10 @@ void ScaleWindow()
         return;
     const SDL_version* v = SDL_Linked_Version();
     if (SDL_VERSIONNUM(v->major, v->minor, v->patch) < SDL_VERSIONNUM(1, 2, 50)) {
-        fprintf(stderr, "lumpeko: SDL %d.%d.%d cannot scale the window (--scale needs sdl12-compat): "
-                        "playing at 1024x600\n",
-                v->major, v->minor, v->patch);
+        fprintf(stderr,
+            "lumpeko: SDL %d.%d.%d cannot scale the window (--scale needs sdl12-compat): "
+            "playing at 1024x600\n",
+            v->major, v->minor, v->patch);
         return;
     }
     char value[32];

@@ -35,11 +35,11 @@ extern float stamina; // 100: below 1 ends the round
 extern float voima;   // 0: power of the throw, px the water rises
 
 // --- The throw ---
-extern bool heitto;    // false: the water is in flight
-extern bool jaa;       // false: the flying water is falling
-extern bool vvoima;    // false: power charges (Up held since the throw)
-extern float heittox;  // 100: the water's x step this pass (3 * dt)
-extern float heittoy;  // 0: set to 320 by the Up release, else unused
+extern bool heitto;   // false: the water is in flight
+extern bool jaa;      // false: the flying water is falling
+extern bool vvoima;   // false: power charges (Up held since the throw)
+extern float heittox; // 100: the water's x step this pass (3 * dt)
+extern float heittoy; // 0: set to 320 by the Up release, else unused
 
 // --- Action timers and counters ---
 extern float valiaika;  // 0: sdlgt when the last throw started

@@ -6,26 +6,26 @@
 #include "shell/game.h"
 #include "shell/shell.h"
 
-static const char usage[] =
-    "Usage: lumpeko [OPTION]...\n"
-    "Endure the sauna: last five minutes by the stove.\n"
-    "\n"
-    "Options:\n"
-    "  -f, --fullscreen  start in fullscreen\n"
-    "      --scale N     a window N times larger, N from 1 to 4 (1.5 too);\n"
-    "                    needs the SDL2-backed SDL 1.2 (sdl12-compat)\n"
-    "  -h, --help        show this help and quit\n"
-    "      --version     show the version and quit\n"
-    "\n"
-    "Keys:\n"
-    "  Space             start the round\n"
-    "  Up                throw water on the stove; hold it to throw harder\n"
-    "  Left              drink a beer\n"
-    "  Right             whip with the birch whisk\n"
-    "  Down              swear\n"
-    "  F11, Alt+Enter    fullscreen and back\n"
-    "  M                 sound off and on\n"
-    "  Escape            quit\n";
+static const char usage[]
+    = "Usage: lumpeko [OPTION]...\n"
+      "Endure the sauna: last five minutes by the stove.\n"
+      "\n"
+      "Options:\n"
+      "  -f, --fullscreen  start in fullscreen\n"
+      "      --scale N     a window N times larger, N from 1 to 4 (1.5 too);\n"
+      "                    needs the SDL2-backed SDL 1.2 (sdl12-compat)\n"
+      "  -h, --help        show this help and quit\n"
+      "      --version     show the version and quit\n"
+      "\n"
+      "Keys:\n"
+      "  Space             start the round\n"
+      "  Up                throw water on the stove; hold it to throw harder\n"
+      "  Left              drink a beer\n"
+      "  Right             whip with the birch whisk\n"
+      "  Down              swear\n"
+      "  F11, Alt+Enter    fullscreen and back\n"
+      "  M                 sound off and on\n"
+      "  Escape            quit\n";
 
 static int Misuse(const char* what, const char* arg)
 {

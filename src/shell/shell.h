@@ -30,21 +30,21 @@ void Flip(SDL_Surface* screen);
 int PollEvent(SDL_Event* event);
 
 // The steps of one pass, in the order the main loop runs them.
-void FlightStep();                // moves the thrown water (previous dt)
-void LandingTest();               // water below y 800 lands
-void ReadClock();                 // td, td2, dt and the game clock
+void FlightStep();                                           // moves the thrown water (previous dt)
+void LandingTest();                                          // water below y 800 lands
+void ReadClock();                                            // td, td2, dt and the game clock
 bool HandleEvent(const SDL_Event& event, const Uint8* keys); // true: quit
-void WhiskStart(const Uint8* keys); // Right, once per pass
-void UpRelease(const SDL_Event& event); // on the last event polled
-void TimeLimit();                 // may exit(1)
+void WhiskStart(const Uint8* keys);                          // Right, once per pass
+void UpRelease(const SDL_Event& event);                      // on the last event polled
+void TimeLimit();                                            // may exit(1)
 void ChargePower();
-void OverHeat();                  // may exit(1)
+void OverHeat(); // may exit(1)
 
 // The player's comforts (fullscreen.cpp, icon.cpp, mute.cpp).
-void ScaleWindow();      // --scale, before SDL starts
-void SetIcon();          // before the video mode
-void ToggleFullscreen(); // F11, Alt+Enter, --fullscreen
-void ToggleMute();       // M
+void ScaleWindow();                      // --scale, before SDL starts
+void SetIcon();                          // before the video mode
+void ToggleFullscreen();                 // F11, Alt+Enter, --fullscreen
+void ToggleMute();                       // M
 void ComfortKey(const SDL_Event& event); // F11, Alt+Enter and M
 
 // Plays a chunk once on its fixed channel; a missing chunk is skipped.

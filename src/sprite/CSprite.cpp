@@ -15,8 +15,8 @@ static Sint16 ToPixel(float v)
 
 bool CSprite::ready() const
 {
-    return mSpriteBase && mSpriteBase->mBuilt && mSpriteBase->mNumframes > 0
-           && mSpriteBase->mAnim && mSpriteBase->mAnim[0].image;
+    return mSpriteBase && mSpriteBase->mBuilt && mSpriteBase->mNumframes > 0 && mSpriteBase->mAnim
+        && mSpriteBase->mAnim[0].image;
 }
 
 int CSprite::init(CSpriteBase* base, SDL_Surface* screen)
@@ -27,8 +27,7 @@ int CSprite::init(CSpriteBase* base, SDL_Surface* screen)
             mAnimating = 1;
         if (mBackreplacement)
             SDL_FreeSurface(mBackreplacement);
-        mBackreplacement =
-            SDL_GetVideoSurface() ? SDL_DisplayFormat(base->mAnim[0].image) : NULL;
+        mBackreplacement = SDL_GetVideoSurface() ? SDL_DisplayFormat(base->mAnim[0].image) : NULL;
         // Without the frame's colour key, background pixels of the key
         // colour come back too.
         if (mBackreplacement)
@@ -126,8 +125,7 @@ void CSprite::yset(float nr) { mY = nr; }
 short Sprite_Collide(CSprite& object1, CSprite& object2)
 {
     // A sprite with nothing to show has no box.
-    if (object1.getw() == 0 || object1.geth() == 0 || object2.getw() == 0
-        || object2.geth() == 0)
+    if (object1.getw() == 0 || object1.geth() == 0 || object2.getw() == 0 || object2.geth() == 0)
         return 0;
 
     double left1 = object1.getx() + 0.1 * object1.getw();

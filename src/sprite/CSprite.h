@@ -28,7 +28,11 @@ public:
     void yadd(float nr) { mY += nr; }
     void xset(float nr);
     void yset(float nr);
-    void set(float xx, float yy) { mX = xx; mY = yy; }
+    void set(float xx, float yy)
+    {
+        mX = xx;
+        mY = yy;
+    }
 
     float getx() { return mX; }
     float gety() { return mY; }

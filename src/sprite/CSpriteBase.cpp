@@ -51,8 +51,8 @@ int CSpriteBase::init(const char* dir)
     // Without a usable count there is nothing to allocate; the set stays
     // unbuilt, so sprites bound to it show nothing.
     int count = 0;
-    if (!fgets(buffer, sizeof buffer, info) || sscanf(buffer, "FILES: %d", &count) != 1
-        || count < 1 || count > kMaxFrames) {
+    if (!fgets(buffer, sizeof buffer, info) || sscanf(buffer, "FILES: %d", &count) != 1 || count < 1
+        || count > kMaxFrames) {
         fclose(info);
         return -1;
     }
@@ -83,8 +83,8 @@ int CSpriteBase::init(const char* dir)
             return Stop(this, info, loaded, -1);
 
         if (r >= 0)
-            SDL_SetColorKey(bitmap, SDL_SRCCOLORKEY,
-                            SDL_MapRGB(bitmap->format, r & 0xff, g & 0xff, b & 0xff));
+            SDL_SetColorKey(
+                bitmap, SDL_SRCCOLORKEY, SDL_MapRGB(bitmap->format, r & 0xff, g & 0xff, b & 0xff));
         // Without a video mode there is no display format, and
         // SDL_DisplayFormat would not survive being asked.
         SDL_Surface* image = SDL_GetVideoSurface() ? SDL_DisplayFormat(bitmap) : NULL;

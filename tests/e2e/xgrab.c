@@ -19,7 +19,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot open display\n");
         return 1;
     }
-    Window win = strcmp(argv[1], "root") ? (Window)strtoul(argv[1], NULL, 0) : DefaultRootWindow(dpy);
+    Window win
+        = strcmp(argv[1], "root") ? (Window)strtoul(argv[1], NULL, 0) : DefaultRootWindow(dpy);
     XWindowAttributes wa;
     if (!XGetWindowAttributes(dpy, win, &wa)) {
         fprintf(stderr, "no such window\n");

@@ -84,9 +84,9 @@ static int write_ppm(const char* path, XImage* img, int w, int h, const struct x
         for (int i = 0; i < w; i++) {
             unsigned long p = XGetPixel(img, i, j);
             for (int c = 0; c < 3; c++)
-                fputc(xc->cells ? xc->cells[p][c]
-                                : xc->ramp[c][(p & xc->masks[c]) >> xc->shifts[c]],
-                      f);
+                fputc(
+                    xc->cells ? xc->cells[p][c] : xc->ramp[c][(p & xc->masks[c]) >> xc->shifts[c]],
+                    f);
         }
     }
     fclose(f);

@@ -11,15 +11,15 @@
 #include <cstring>
 #include <string>
 
+#include "fuzzenv.h"
 #include "sprite/CSprite.h"
 #include "sprite/CSpriteBase.h"
-#include "fuzzenv.h"
 
 namespace {
 
-CSpriteBase gPrimer;     // one frame that always loads
-CSprite gSprite;         // shown from the fuzzed set
-CSprite gOther;          // its partner in the collision tests
+CSpriteBase gPrimer; // one frame that always loads
+CSprite gSprite;     // shown from the fuzzed set
+CSprite gOther;      // its partner in the collision tests
 
 // 8 x 8 at 24 bits, pure green (the game's key colour) down the diagonal.
 void WriteTrueColour(const std::string& path)
@@ -38,8 +38,8 @@ void WriteTrueColour(const std::string& path)
 void WritePalettised(const std::string& path)
 {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 6, 8, 0, 0, 0, 0);
-    SDL_Color colours[6] = {{0, 0, 0, 0},   {255, 0, 0, 0}, {0, 255, 0, 0},
-                            {0, 0, 255, 0}, {9, 9, 9, 0},   {255, 255, 255, 0}};
+    SDL_Color colours[6] = {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0},
+        {9, 9, 9, 0}, {255, 255, 255, 0}};
     SDL_SetColors(s, colours, 0, 6);
     for (int y = 0; y < 6; y++)
         memset((Uint8*)s->pixels + y * s->pitch, y, 4);

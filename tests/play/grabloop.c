@@ -46,8 +46,8 @@ int main(int argc, char** argv)
     XWindowAttributes wa;
     if (!XGetWindowAttributes(dpy, win, &wa)
         || (wa.visual->class != TrueColor && wa.visual->class != DirectColor)) {
-        fprintf(stderr, "window 0x%lx: no such window, or not True/DirectColor\n",
-                (unsigned long)win);
+        fprintf(
+            stderr, "window 0x%lx: no such window, or not True/DirectColor\n", (unsigned long)win);
         return 1;
     }
     int w = wa.width, h = wa.height;

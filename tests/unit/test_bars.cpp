@@ -31,7 +31,7 @@ protected:
 
 TEST_F(Bars, FullMarkLineAlwaysDrawnAndEmptyBarsDrawNothing)
 {
-    stamina = -5;   // after charging a throw
+    stamina = -5;    // after charging a throw
     krapula = -0.3f; // just under 0 after the whisk
     pylvas(120);
     for (int x = 800; x < 1024; x++)
@@ -58,14 +58,27 @@ TEST_F(Bars, ColoursAtTellingSteps)
     voima = 300;
     pylvas(120);
     const Step steps[] = {
-        {"heat", 0, 0xff6400}, {"heat", 7, 0xff6300}, {"heat", 100, 0xff4b00},
-        {"heat", 399, 0xff0100}, {"heat", 400, 0xff0000}, {"heat", 404, 0xffff00},
-        {"stamina", 3, 0x00ff64}, {"stamina", 8, 0x00ff62}, {"stamina", 203, 0x00ff32},
+        {"heat", 0, 0xff6400},
+        {"heat", 7, 0xff6300},
+        {"heat", 100, 0xff4b00},
+        {"heat", 399, 0xff0100},
+        {"heat", 400, 0xff0000},
+        {"heat", 404, 0xffff00},
+        {"stamina", 3, 0x00ff64},
+        {"stamina", 8, 0x00ff62},
+        {"stamina", 203, 0x00ff32},
         {"stamina", 407, 0x00ffff},
-        {"hangover", 0, 0x050564}, {"hangover", 4, 0x070764}, {"hangover", 11, 0x0a0a64},
-        {"hangover", 100, 0x434364}, {"hangover", 200, 0x828264}, {"hangover", 399, 0xfcfc64},
-        {"hangover", 400, 0xffff64}, {"hangover", 404, 0x010164},
-        {"power", 0, 0xff6400}, {"power", 116, 0xff4700}, {"power", 119, 0xff4700},
+        {"hangover", 0, 0x050564},
+        {"hangover", 4, 0x070764},
+        {"hangover", 11, 0x0a0a64},
+        {"hangover", 100, 0x434364},
+        {"hangover", 200, 0x828264},
+        {"hangover", 399, 0xfcfc64},
+        {"hangover", 400, 0xffff64},
+        {"hangover", 404, 0x010164},
+        {"power", 0, 0xff6400},
+        {"power", 116, 0xff4700},
+        {"power", 119, 0xff4700},
     };
     for (const Step& s : steps) {
         std::string bar = s.bar;
@@ -86,18 +99,17 @@ TEST_F(Bars, ColoursAtTellingSteps)
 struct Length {
     float* quantity;
     float value;
-    int x, y;       // last pixel of the bar
-    int nx, ny;     // first pixel past it
+    int x, y;   // last pixel of the bar
+    int nx, ny; // first pixel past it
 };
 
 TEST_F(Bars, LengthsTruncateTowardZero)
 {
     const Length cases[] = {
-        {&stamina, 25, 900, 461, 900, 460},   // 100 rows
+        {&stamina, 25, 900, 461, 900, 460},    // 100 rows
         {&stamina, 0.25f, 900, 560, 900, 559}, // 1 row
-        {&kuumuus, 120, 980, 161, 980, 160},  // full: the line stays whole
-        {&krapula, 100, 820, 161, 820, 160},
-        {&voima, 300, 929, 30, 930, 30},      // 120 columns
+        {&kuumuus, 120, 980, 161, 980, 160},   // full: the line stays whole
+        {&krapula, 100, 820, 161, 820, 160}, {&voima, 300, 929, 30, 930, 30}, // 120 columns
     };
     for (const Length& c : cases) {
         SetUp();
@@ -167,11 +179,8 @@ TEST(BarsExact, SamePixelsAsPlottingEachOne)
         float voima, stamina, kuumuus, krapula;
         int lampotila;
     } cases[] = {
-        {290, 95, 115, 95, 120},
-        {300, 100, 120, 100, 120},
-        {0, 0, 0, 0, 120},
-        {-5, -3, -0.3f, -1, 120},
-        {2.4f, 0.25f, 0.2f, 25.1f, 80},
+        {290, 95, 115, 95, 120}, {300, 100, 120, 100, 120}, {0, 0, 0, 0, 120},
+        {-5, -3, -0.3f, -1, 120}, {2.4f, 0.25f, 0.2f, 25.1f, 80},
         {301.7f, 101.3f, 121.9f, 100.9f, 120},
         {1000, 150, 200, 140.5f, 120}, // past the right and top edges
     };
@@ -211,8 +220,8 @@ TEST(BarsExact, SamePixelsAsPlottingEachOne)
             size_t at = 0;
             while (at < pixels.size() && pixels[at] == plotted[at])
                 at++;
-            EXPECT_EQ(at, pixels.size()) << "first difference at x " << at % pitch / (bpp / 8)
-                                         << ", y " << at / pitch;
+            EXPECT_EQ(at, pixels.size())
+                << "first difference at x " << at % pitch / (bpp / 8) << ", y " << at / pitch;
         }
         SDL_FreeSurface(s);
     }

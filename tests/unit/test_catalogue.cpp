@@ -22,12 +22,12 @@ TEST(Catalogue, CommittedDataLoadsWholeAndQuietly)
 
     EXPECT_TRUE(font1);
     for (void* p : {(void*)music1, (void*)music2, (void*)bisse, (void*)vihta, (void*)perkele,
-                    (void*)loyly, (void*)loylykauha, (void*)back, (void*)tausta, (void*)sauna,
-                    (void*)puska, (void*)kuusi, (void*)koivu})
+             (void*)loyly, (void*)loylykauha, (void*)back, (void*)tausta, (void*)sauna,
+             (void*)puska, (void*)kuusi, (void*)koivu})
         EXPECT_TRUE(p);
     EXPECT_FALSE(music3);
     for (CSpriteBase* b : {&ukko2base, &kaljabase, &piiskabase, &kiuasbase, &ukkobase, &tyhjabase,
-                           &vesibase, &krapulabase, &staminabase}) {
+             &vesibase, &krapulabase, &staminabase}) {
         EXPECT_EQ(b->mBuilt, 1);
         EXPECT_GE(b->mNumframes, 1);
     }
@@ -37,8 +37,14 @@ TEST(Catalogue, CommittedDataLoadsWholeAndQuietly)
         CSprite* sprite;
         float x, y;
     } places[] = {
-        {&stamina2, 500, 400}, {&krapula2, 500, 400}, {&tyhja, 425, 445}, {&vesi, 100, 320},
-        {&kalja, 10, 285},     {&piiska, 10, 285},    {&kiuas, 10, 285},  {&ukko2, 10, 285},
+        {&stamina2, 500, 400},
+        {&krapula2, 500, 400},
+        {&tyhja, 425, 445},
+        {&vesi, 100, 320},
+        {&kalja, 10, 285},
+        {&piiska, 10, 285},
+        {&kiuas, 10, 285},
+        {&ukko2, 10, 285},
         {&ukko, 150, 363},
     };
     for (auto& p : places) {

@@ -27,7 +27,8 @@ TEST_P(Crash, EndsWithTheSignalsOwnStatus)
         KilledBySignal(GetParam()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Crash, ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT));
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Crash, ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT));
 
 TEST(CrashHeld, ASignalSentDuringAnXCallWaitsForItsEnd)
 {

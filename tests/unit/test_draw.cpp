@@ -57,7 +57,7 @@ TEST(Draw, DrawPixelUsesPitchAndStaysInside)
     ASSERT_TRUE(s);
     DrawPixel(s, 0, 1, 255, 255, 255);
     EXPECT_EQ(buf[16] & 0xffffff, 0xffffffu);
-    EXPECT_EQ(buf[4] , 0u);
+    EXPECT_EQ(buf[4], 0u);
 
     // Outside the surface: nothing is written anywhere.
     Uint32 before[4 * 16];

@@ -42,7 +42,7 @@ void WriteFile(const std::string& path, const std::string& bytes)
 // A font directory: the sheet's side, its coverage, and the bytes of
 // "font.dat" (no file when empty).
 void WriteFont(const std::string& dir, int width, const std::function<int(int, int)>& cov,
-               const std::vector<int>& widths)
+    const std::vector<int>& widths)
 {
     WriteFile(dir + "/font.ini", std::to_string(width) + "\n");
     std::string raw;
@@ -140,14 +140,14 @@ TEST_F(FontDraw, EachGlyphComesFromItsCellCentredAndTwoColumnsWider)
         int sheetX, row; // first sheet column of the blit, cell row
     };
     const Case cases[] = {
-        {'A', 5, 16 + 6, 4},     // column 1 of row 4, 8 - 2 into the cell
-        {'B', 6, 32 + 5, 4},     // 8 - 3 in
-        {'W', 16, 112, 5},       // a full cell reaches 2 into the next one
-        {0xC8, 9, 128 + 4, 12},  // codes above 127 from rows 8-15
-        {' ', 4, 6, 2},          // a space is drawn from its cell like any glyph
-        {'\n', 3, 160 + 7, 0},   // so is a control code
-        {0x01, 0, 16 + 8, 0},    // width 0: still 2 columns
-        {0xFF, 16, 240, 15},     // the sheet's edge cuts the spare columns
+        {'A', 5, 16 + 6, 4},    // column 1 of row 4, 8 - 2 into the cell
+        {'B', 6, 32 + 5, 4},    // 8 - 3 in
+        {'W', 16, 112, 5},      // a full cell reaches 2 into the next one
+        {0xC8, 9, 128 + 4, 12}, // codes above 127 from rows 8-15
+        {' ', 4, 6, 2},         // a space is drawn from its cell like any glyph
+        {'\n', 3, 160 + 7, 0},  // so is a control code
+        {0x01, 0, 16 + 8, 0},   // width 0: still 2 columns
+        {0xFF, 16, 240, 15},    // the sheet's edge cuts the spare columns
     };
     std::vector<int> widths(256, 16);
     for (const Case& c : cases)
@@ -178,7 +178,9 @@ TEST_F(FontDraw, PenAdvancesByEachWidth)
 
     // B's blit starts at 10 + 5, under the two spare columns of A's; the
     // zero-width code between them moves nothing.
-    for (const char* text : {"AB", "A\x01" "B"}) {
+    for (const char* text : {"AB",
+             "A\x01"
+             "B"}) {
         SCOPED_TRACE(text);
         SDL_FillRect(screen, NULL, 0);
         drawString(screen, font, 10, 20, "%s", text);
@@ -239,12 +241,9 @@ TEST_F(FontLoad, ColourIsTruncatedAndAlphaIsCoverageTimesFactor)
         int R, G, B, A;
     };
     const Case cases[] = {
-        {1, 0, 0, 1, 255, 255, 0, 0, 255},
-        {1, 0, 0, 1, 200, 255, 0, 0, 200},
-        {1, 0, 0, 1, 1, 255, 0, 0, 1},
-        {0.5f, 1, 0.25f, 0.5f, 255, 127, 255, 63, 127},
-        {0.5f, 1, 0.25f, 0.5f, 3, 127, 255, 63, 1},
-        {0, 0, 0, 0.5f, 1, 0, 0, 0, 0},
+        {1, 0, 0, 1, 255, 255, 0, 0, 255}, {1, 0, 0, 1, 200, 255, 0, 0, 200},
+        {1, 0, 0, 1, 1, 255, 0, 0, 1}, {0.5f, 1, 0.25f, 0.5f, 255, 127, 255, 63, 127},
+        {0.5f, 1, 0.25f, 0.5f, 3, 127, 255, 63, 1}, {0, 0, 0, 0.5f, 1, 0, 0, 0, 0},
         {2, -1, 0, 7, 100, 255, 0, 0, 100}, // out of range: clamped to 0..1
     };
     for (const Case& c : cases) {

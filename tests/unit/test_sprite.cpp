@@ -163,39 +163,40 @@ TEST_F(SpriteTest, FrameSetInfoFormat)
     const std::string longComment = "#" + std::string(253, 'x');
     const LoadCase cases[] = {
         {"comments and blank lines never count",
-         "FILES: 3\n# first\n\na.bmp 10 -1\n#b.bmp 99\n\0junk\n\nb.bmp 20 -1\n# c\nc.bmp 30 -1\n"s,
-         0, 1, {{'a', 10, -1}, {'b', 20, -1}, {'c', 30, -1}}},
+            "FILES: 3\n# first\n\na.bmp 10 -1\n#b.bmp 99\n\0junk\n\nb.bmp 20 -1\n# c\nc.bmp 30 -1\n"s,
+            0, 1, {{'a', 10, -1}, {'b', 20, -1}, {'c', 30, -1}}},
         {"leading blanks make a frame line; header without a space",
-         "FILES:2 frames\n  a.bmp 5 -1\n\tb.bmp 6 -1\n", 0, 1, {{'a', 5, -1}, {'b', 6, -1}}},
+            "FILES:2 frames\n  a.bmp 5 -1\n\tb.bmp 6 -1\n", 0, 1, {{'a', 5, -1}, {'b', 6, -1}}},
         {"a lone file name inherits pause and key, first from zeros",
-         "FILES: 3\na.bmp\nb.bmp 40 255 0 255\nc.bmp\n", 0, 1,
-         {{'a', 0, 0x000000}, {'b', 40, 0xff00ff}, {'c', 40, 0xff00ff}}},
+            "FILES: 3\na.bmp\nb.bmp 40 255 0 255\nc.bmp\n", 0, 1,
+            {{'a', 0, 0x000000}, {'b', 40, 0xff00ff}, {'c', 40, 0xff00ff}}},
         {"missing fields inherit one by one; -1 red means no key",
-         "FILES: 3\na.bmp 7 10 20 30\nb.bmp 8 -1\nc.bmp 9 5\n", 0, 1,
-         {{'a', 7, 0x0a141e}, {'b', 8, -1}, {'c', 9, 0x05141e}}},
+            "FILES: 3\na.bmp 7 10 20 30\nb.bmp 8 -1\nc.bmp 9 5\n", 0, 1,
+            {{'a', 7, 0x0a141e}, {'b', 8, -1}, {'c', 9, 0x05141e}}},
         {"-1 with any green and blue has no key; 0 0 0 keys black",
-         "FILES: 2\na.bmp 1 -1 200 200\nb.bmp 1 0 0 0\n", 0, 1, {{'a', 1, -1}, {'b', 1, 0x000000}}},
+            "FILES: 2\na.bmp 1 -1 200 200\nb.bmp 1 0 0 0\n", 0, 1,
+            {{'a', 1, -1}, {'b', 1, 0x000000}}},
         {"each component's low 8 bits", "FILES: 1\na.bmp 1 511 256 -255\n", 0, 1,
-         {{'a', 1, 0xff0001}}},
+            {{'a', 1, 0xff0001}}},
         {"the count ends the read; first frame gives the size",
-         "FILES: 2\na.bmp 1 -1\nb.bmp 2\nmissing.bmp 3\n", 0, 1, {{'a', 1, -1}, {'b', 2, -1}}},
+            "FILES: 2\na.bmp 1 -1\nb.bmp 2\nmissing.bmp 3\n", 0, 1, {{'a', 1, -1}, {'b', 2, -1}}},
         {"lines of blanks are skipped", "FILES: 1\n   \n\t\nb.bmp 4 -1\n", 0, 1, {{'b', 4, -1}}},
         {"a long line is read in pieces", "FILES: 1\n" + longComment + "c.bmp 5 -1\na.bmp 6 -1\n",
-         0, 1, {{'c', 5, -1}}},
+            0, 1, {{'c', 5, -1}}},
         {"an info that ends early keeps what it held", "FILES: 3\nb.bmp 1 -1\n# no more\n", 0, 1,
-         {{'b', 1, -1}}},
+            {{'b', 1, -1}}},
         {"no frame line at all", "FILES: 2\n# none\n", -1, 1, {}},
         {"missing second bitmap keeps the first", "FILES: 3\nb.bmp 1 -1\nnothere.bmp 2\nc.bmp 3\n",
-         -1, 1, {{'b', 1, -1}}},
+            -1, 1, {{'b', 1, -1}}},
         {"missing first bitmap", "FILES: 1\nnothere.bmp 2\n", -1, 1, {}},
         {"header of another kind", "FRAMES: 2\na.bmp\n", -1, 0, {}},
         {"header in lower case", "files: 1\na.bmp\n", -1, 0, {}},
         {"header of 0 frames", "FILES: 0\na.bmp\n", -1, 0, {}},
         {"header of negative frames", "FILES: -4\na.bmp\n", -1, 0, {}},
         {"the largest count is an ordinary header", "FILES: 4096\na.bmp 3 -1\n", 0, 1,
-         {{'a', 3, -1}}},
-        {"a count past it is a broken header, nothing allocated", "FILES: 4097\na.bmp\n", -1,
-         0, {}},
+            {{'a', 3, -1}}},
+        {"a count past it is a broken header, nothing allocated", "FILES: 4097\na.bmp\n", -1, 0,
+            {}},
         {"a count of billions likewise", "FILES: 2000000000\na.bmp\n", -1, 0, {}},
         {"empty info", "", -1, 0, {}},
     };
@@ -239,10 +240,10 @@ TEST_F(SpriteTest, FrameSetPathLimits)
         int result;
         int frames;
     } cases[] = {
-        {249, 3, 0, 2},               // "dir/info" of 254
-        {250, 3, -1, 0},              // "dir/info" of 255
-        {top, 253 - top, 0, 2},       // "dir/name" of 254
-        {top, 254 - top, -1, 1},      // "dir/name" of 255
+        {249, 3, 0, 2},          // "dir/info" of 254
+        {250, 3, -1, 0},         // "dir/info" of 255
+        {top, 253 - top, 0, 2},  // "dir/name" of 254
+        {top, 254 - top, -1, 1}, // "dir/name" of 255
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("dir " + std::to_string(c.dirLen) + ", name " + std::to_string(c.nameLen));
@@ -431,7 +432,8 @@ int Differences(const std::vector<Uint32>& want)
     int n = 0;
     for (int y = 0; y < screen->h; y++)
         for (int x = 0; x < screen->w; x++)
-            n += ((Uint32*)((Uint8*)screen->pixels + y * screen->pitch))[x] != want[y * screen->w + x];
+            n += ((Uint32*)((Uint8*)screen->pixels + y * screen->pitch))[x]
+                != want[y * screen->w + x];
     return n;
 }
 
@@ -457,8 +459,12 @@ TEST_F(SpriteTest, BackgroundRestoredExactlyWhereverTheSpriteMoves)
         float x, y;
         int px, py; // where it shows
     } path[] = {
-        {30, 40, 30, 40},     {200.7f, 100.2f, 200, 100}, {-5.5f, -3.2f, -5, -3},
-        {1015, 595, 1015, 595}, {-0.5f, 10.9f, 0, 10},      {-25, 5, -25, 5},
+        {30, 40, 30, 40},
+        {200.7f, 100.2f, 200, 100},
+        {-5.5f, -3.2f, -5, -3},
+        {1015, 595, 1015, 595},
+        {-0.5f, 10.9f, 0, 10},
+        {-25, 5, -25, 5},
         {300, 300, 300, 300},
     };
     for (const Place& p : path) {
@@ -533,8 +539,16 @@ TEST_F(SpriteTest, CollisionOfInsetBoxes)
         float x, y;
         short hit;
     } cases[] = {
-        {80, 0, 1},  {80.5f, 0, 0},  {-80, 0, 1}, {-80.5f, 0, 0}, {0, 80, 1},
-        {0, 80.5f, 0}, {0, -80.5f, 0}, {79, 79, 1}, {0, 0, 1},      {300, 300, 0},
+        {80, 0, 1},
+        {80.5f, 0, 0},
+        {-80, 0, 1},
+        {-80.5f, 0, 0},
+        {0, 80, 1},
+        {0, 80.5f, 0},
+        {0, -80.5f, 0},
+        {79, 79, 1},
+        {0, 0, 1},
+        {300, 300, 0},
     };
     for (const auto& c : cases) {
         b.set(c.x, c.y);

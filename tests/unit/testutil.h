@@ -82,8 +82,8 @@ inline void WriteBMP(const std::string& path, int w, int h, Uint8 r, Uint8 g, Ui
 }
 
 // A frame-set directory of one frame of w x h in one colour, with no key.
-inline std::string WriteFrameSet(const TempDir& dir, const std::string& name, int w, int h,
-                                 Uint8 r, Uint8 g, Uint8 b)
+inline std::string WriteFrameSet(
+    const TempDir& dir, const std::string& name, int w, int h, Uint8 r, Uint8 g, Uint8 b)
 {
     std::string path = dir / name;
     std::system(("mkdir -p '" + path + "'").c_str());
