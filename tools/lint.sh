@@ -22,6 +22,7 @@ SH=$(files | while read -r f; do
     esac
 done)
 C=$(files | grep -E '\.(c|cpp|h)$')
+SOURCES=$(echo "$C" | grep -v '\.h$')
 
 if [ "${1:-}" = --fix ]; then
     # shellcheck disable=SC2086 # one file name a word
@@ -32,10 +33,11 @@ fi
 status=0
 # shellcheck disable=SC2086
 shellcheck -x -S warning $SH || status=1
+# The headers are checked where the sources include them.
 # shellcheck disable=SC2086
 cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability --std=c++17 \
     --library=googletest --library=sdl --inline-suppr -I src -D LUMPEKO_VERSION='"0"' \
-    $C || status=1
+    $SOURCES || status=1
 for f in $C; do
     clang-format "$f" | cmp -s "$f" - || {
         echo "$f: not laid out as .clang-format says (tools/lint.sh --fix)"
