@@ -33,6 +33,13 @@ void StartUp()
     if (fullscreenAtStart)
         ToggleFullscreen();
 
+    // Classic SDL starts its audio without a device when no driver works,
+    // and Mix_OpenAudio then fails with whatever error came last (the icon's
+    // loading clears it): let Mix_OpenAudio start the audio itself, so that
+    // the message says why.
+    char driver[32];
+    if (SDL_WasInit(SDL_INIT_AUDIO) && !SDL_AudioDriverName(driver, sizeof driver))
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) < 0) {
         // Latin-1, as the console of the day expects.
         printf("\xe4\xe4net ei toimi%s", SDL_GetError());
