@@ -16,7 +16,6 @@
 
 #include <unistd.h>
 
-#include "round/round.h"
 #include "shell/game.h"
 #include "shell/shell.h"
 
@@ -44,28 +43,12 @@ void Save()
     }
 }
 
-// One pass of the main loop, step by step as main() runs it.
+// One pass of the main loop, the game's own, a millisecond after the last.
 void Pass()
 {
     static SDL_Event event; // outlives the pass, as in main()
     gTicks += kPassMs;
-    Uint8* keys = SDL_GetKeyState(NULL);
-    FlightStep();
-    LandingTest();
-    ReadClock();
-    while (PollEvent(&event)) {
-        HandleEvent(event, keys);
-        ComfortKey(event);
-    }
-    WhiskStart(keys);
-    UpRelease(event);
-    TimeLimit();
-    ChargePower();
-    OverHeat();
-    if (leveli == 0)
-        DrawStart(screen);
-    else if (leveli == 1)
-        Leveler(screen);
+    GamePass(event);
 }
 
 void Passes(int n)
@@ -74,27 +57,20 @@ void Passes(int n)
         Pass();
 }
 
-// A key goes down as X would send it: the event, and the held state (the
-// dummy display keeps no key state of its own).
-void KeyDown(SDLKey key)
+// A key goes down or up as X would send it: the event, and the held state
+// (the dummy display keeps no key state of its own).
+void Key(SDLKey key, bool down)
 {
-    SDL_GetKeyState(NULL)[key] = 1;
+    SDL_GetKeyState(NULL)[key] = down;
     SDL_Event e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
     SDL_PushEvent(&e);
 }
 
-void KeyUp(SDLKey key)
-{
-    SDL_GetKeyState(NULL)[key] = 0;
-    SDL_Event e = {};
-    e.type = SDL_KEYUP;
-    e.key.state = SDL_RELEASED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
+void KeyDown(SDLKey key) { Key(key, true); }
+void KeyUp(SDLKey key) { Key(key, false); }
 
 // From the title into a round some way along: a beer or two behind, the
 // stove warm. Then the bather sits for a moment.

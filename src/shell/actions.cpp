@@ -1,10 +1,35 @@
-// The steps of one pass of the main loop: the clock, the keys, the flight
+// One pass of the main loop, and its steps: the clock, the keys, the flight
 // of the thrown water, the power charge and the shell's two limits.
 #include <cstdlib>
 #include <cstring>
 
+#include "round/round.h"
 #include "shell/game.h"
 #include "shell/shell.h"
+
+bool GamePass(SDL_Event& event)
+{
+    bool done = false;
+    Uint8* keys = SDL_GetKeyState(NULL);
+    FlightStep();
+    LandingTest();
+    ReadClock();
+    while (PollEvent(&event)) {
+        if (HandleEvent(event, keys))
+            done = true;
+        ComfortKey(event);
+    }
+    WhiskStart(keys);
+    UpRelease(event);
+    TimeLimit();
+    ChargePower();
+    OverHeat();
+    if (leveli == 0)
+        DrawStart(screen);
+    else if (leveli == 1)
+        Leveler(screen);
+    return done;
+}
 
 void PlaySound(int channel, Mix_Chunk* chunk)
 {

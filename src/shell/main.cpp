@@ -1,8 +1,6 @@
 // Lumpeko: endure the sauna for five minutes.
 #include <SDL.h>
 
-#include "round/round.h"
-#include "shell/game.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv)
@@ -15,26 +13,8 @@ int main(int argc, char** argv)
     bool done = false;
     // Outlives each pass: the Up release is tested on the last event polled.
     SDL_Event event = {};
-    while (!done) {
-        Uint8* keys = SDL_GetKeyState(NULL);
-        FlightStep();
-        LandingTest();
-        ReadClock();
-        while (PollEvent(&event)) {
-            if (HandleEvent(event, keys))
-                done = true;
-            ComfortKey(event);
-        }
-        WhiskStart(keys);
-        UpRelease(event);
-        TimeLimit();
-        ChargePower();
-        OverHeat();
-        if (leveli == 0)
-            DrawStart(screen);
-        else if (leveli == 1)
-            Leveler(screen);
-    }
+    while (!done)
+        done = GamePass(event);
 
     ShutDown();
     return 0;

@@ -29,7 +29,13 @@ void HoldFatalSignals(bool hold);
 void Flip(SDL_Surface* screen);
 int PollEvent(SDL_Event* event);
 
-// The steps of one pass, in the order the main loop runs them.
+// One pass of the main loop: the steps below in their order, then the
+// title screen or a frame of the round. True once the player has quit (the
+// pass still runs to its end). event outlives the passes: the Up release
+// is tested on the last event polled, in this pass or an earlier one.
+bool GamePass(SDL_Event& event);
+
+// The steps of one pass, in the order GamePass runs them.
 void FlightStep();                                           // moves the thrown water (previous dt)
 void LandingTest();                                          // water below y 800 lands
 void ReadClock();                                            // td, td2, dt and the game clock
