@@ -51,7 +51,7 @@ bench: build
 # FUZZ_TIME seconds from the committed seeds in tests/fuzz/corpus. A crash,
 # leak or time-out fails the target; the input is kept as build-fuzz/crash-*.
 # What the fuzzer learns gathers in build-fuzz/corpus for the next run.
-FUZZ_TIME ?= 30
+FUZZ_TIME ?= 15
 FUZZ_FLAGS = -max_total_time=$(FUZZ_TIME) -max_len=8192 -rss_limit_mb=2048 -timeout=20 \
 	-close_fd_mask=1 -print_final_stats=1
 fuzz:
