@@ -7,9 +7,20 @@
 static const int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 static volatile sig_atomic_t fatalSignal = 0;
 
+static sigset_t FatalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : fatalSignals)
+        sigaddset(&set, sig);
+    return set;
+}
+
 // If SDL_Quit hangs anyway, the alarm ends the process all the same.
 static void OnAlarm(int)
 {
+    sigset_t set = FatalSet();
+    pthread_sigmask(SIG_UNBLOCK, &set, NULL);
     raise(fatalSignal);
     _exit(128 + fatalSignal); // not reached: the handler was reset
 }
@@ -36,29 +47,29 @@ void CatchFatalSignals()
         sigaction(sig, &sa, NULL);
 }
 
-void HoldFatalSignals(bool hold)
+sigset_t HoldFatalSignals()
 {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : fatalSignals)
-        sigaddset(&set, sig);
-    pthread_sigmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, NULL);
+    sigset_t set = FatalSet(), before;
+    pthread_sigmask(SIG_BLOCK, &set, &before);
+    return before;
 }
+
+void ReleaseFatalSignals(const sigset_t& before) { pthread_sigmask(SIG_SETMASK, &before, NULL); }
 
 // Xlib keeps a lock while it talks to the X server, and SDL_Quit would wait
 // for it forever from a handler that ran inside: the calls that talk to X
 // hold the fatal signals off, and a signal sent meanwhile waits for them.
 void Flip(SDL_Surface* screen)
 {
-    HoldFatalSignals(true);
+    sigset_t before = HoldFatalSignals();
     SDL_Flip(screen);
-    HoldFatalSignals(false);
+    ReleaseFatalSignals(before);
 }
 
 int PollEvent(SDL_Event* event)
 {
-    HoldFatalSignals(true);
+    sigset_t before = HoldFatalSignals();
     int got = SDL_PollEvent(event);
-    HoldFatalSignals(false);
+    ReleaseFatalSignals(before);
     return got;
 }

@@ -1,4 +1,5 @@
 // The window on the desktop: fullscreen and back, and a larger window.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,9 +12,9 @@
 // fatal signals wait meanwhile.
 void ToggleFullscreen()
 {
-    HoldFatalSignals(true);
+    sigset_t before = HoldFatalSignals();
     SDL_WM_ToggleFullScreen(screen);
-    HoldFatalSignals(false);
+    ReleaseFatalSignals(before);
 }
 
 // Before SDL starts: the SDL2-backed library reads its variable then, and

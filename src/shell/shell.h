@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <csignal>
 
 // The command line: fills fullscreenAtStart and windowScale, or prints the
 // help, the version or what is wrong. -1: go on; else the status to exit
@@ -21,9 +22,10 @@ void ShutDown(); // frees the music, four chunks and the font
 // SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT: SDL_Quit, then die of the
 // signal, within about a second even if SDL_Quit hangs.
 void CatchFatalSignals();
-// Blocks (true) or unblocks those signals in the calling thread; threads
-// started meanwhile keep them blocked.
-void HoldFatalSignals(bool hold);
+// Blocks those signals in the calling thread, and gives back its signal
+// mask as it was before; threads started meanwhile keep them blocked.
+sigset_t HoldFatalSignals();
+void ReleaseFatalSignals(const sigset_t& before);
 // SDL_Flip and SDL_PollEvent, which talk to the X server, with the fatal
 // signals held off until they return.
 void Flip(SDL_Surface* screen);

@@ -36,10 +36,13 @@ TEST(CrashHeld, ASignalSentDuringAnXCallWaitsForItsEnd)
         {
             OpenScreen(32);
             CatchFatalSignals();
-            HoldFatalSignals(true);
+            sigset_t before = HoldFatalSignals();
+            // A hold inside a hold (a toggle during start-up) gives back
+            // the outer one's mask, not an unblocked one.
+            ReleaseFatalSignals(HoldFatalSignals());
             raise(SIGSEGV);
             fputs("still here while held\n", stderr);
-            HoldFatalSignals(false);
+            ReleaseFatalSignals(before);
             fputs("not reached\n", stderr);
         },
         KilledBySignal(SIGSEGV), "^still here while held\n$");
