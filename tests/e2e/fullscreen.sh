@@ -24,10 +24,7 @@ PY
 covered() { _game_gone_check; [ "$(white_share)" -lt 1 ]; }
 windowed() {
     _game_gone_check
-    [ "$(white_share)" -gt 40 ] || return 1
-    local geometry
-    geometry=$(xdotool getwindowgeometry --shell "$WIN" 2>/dev/null) || return 1
-    echo "$geometry" | grep -qx WIDTH=1024 && echo "$geometry" | grep -qx HEIGHT=600
+    [ "$(white_share)" -gt 40 ] && [ "$(window_size)" = 1024x600 ]
 }
 
 # Once the game has ended, nothing of it stays on the screen.

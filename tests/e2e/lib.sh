@@ -311,6 +311,13 @@ _search_window() {
     [ -n "$WIN" ] && _sdl_checked
 }
 
+# window_size: the window's size as WIDTHxHEIGHT.
+window_size() {
+    local g
+    g=$(xdotool getwindowgeometry --shell "$WIN" 2>/dev/null) || return 1
+    echo "$(echo "$g" | sed -n 's/^WIDTH=//p')x$(echo "$g" | sed -n 's/^HEIGHT=//p')"
+}
+
 # focus: once, before the first key. Keys are real XTEST events after this.
 focus() {
     xdotool windowfocus --sync "$WIN" || fail "could not focus the window"
@@ -421,12 +428,19 @@ audio_past() {
     awk -v a="$(audio_seconds)" -v b="$1" 'BEGIN { exit !(a > b) }'
 }
 
-# audio_louder FROM LEVEL: true when the sound written since FROM seconds
-# peaks above LEVEL (0 to 1).
-audio_louder() {
+# audio_peak_since FROM: the maximum amplitude of the sound written since
+# FROM seconds (fails when less than 0.05 s has been written since).
+audio_peak_since() {
     local now
     now=$(audio_seconds)
     awk -v a="$now" -v b="$1" 'BEGIN { exit !(a > b + 0.05) }' || return 1
-    awk -v p="$(audio_peak "$1" "$(awk -v a="$now" -v b="$1" 'BEGIN { print a - b }')")" \
-        -v l="$2" 'BEGIN { exit !(p > l) }'
+    audio_peak "$1" "$(awk -v a="$now" -v b="$1" 'BEGIN { print a - b }')"
+}
+
+# audio_louder FROM LEVEL: true when the sound written since FROM seconds
+# peaks above LEVEL (0 to 1).
+audio_louder() {
+    local peak
+    peak=$(audio_peak_since "$1") || return 1
+    awk -v p="$peak" -v l="$2" 'BEGIN { exit !(p > l) }'
 }

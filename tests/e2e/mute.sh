@@ -14,8 +14,8 @@ observe 300
 key_tap Down
 observe 1000
 # What was mixed before the key may still be written: leave it a moment.
-from=$(awk -v t="$muted_at" 'BEGIN { print t + 0.25 }')
-peak=$(audio_peak "$from" "$(awk -v a="$(audio_seconds)" -v b="$from" 'BEGIN { print a - b }')")
+peak=$(audio_peak_since "$(awk -v t="$muted_at" 'BEGIN { print t + 0.25 }')") ||
+    fail "no sound written after M"
 [ "$peak" = 0.000000 ] || fail "sound after M (peak $peak)"
 
 key_tap m

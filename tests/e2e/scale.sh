@@ -14,11 +14,7 @@ case $SDL_LIB in
 compat) want=2048x1200 notes=0 ;;
 classic) want=1024x600 notes=1 ;;
 esac
-size() {
-    local g
-    g=$(xdotool getwindowgeometry --shell "$WIN") || return 1
-    [ "$(echo "$g" | sed -n 's/^WIDTH=//p')x$(echo "$g" | sed -n 's/^HEIGHT=//p')" = "$want" ]
-}
+size() { [ "$(window_size)" = "$want" ]; }
 poll 5 "a window of $want" size
 
 key_tap Escape

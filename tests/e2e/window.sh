@@ -18,10 +18,8 @@ find_window
 
 [ "$(xdotool search --name '^Lumpeko$' | wc -l)" = 1 ] || fail "more than one window named Lumpeko"
 [ "$(xdotool getwindowname "$WIN")" = Lumpeko ] || fail "caption is '$(xdotool getwindowname "$WIN")'"
-geometry=$(xdotool getwindowgeometry --shell "$WIN")
-width=$(echo "$geometry" | sed -n 's/^WIDTH=//p')
-height=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
-[ "$width" = 1024 ] && [ "$height" = 600 ] || fail "window is ${width}x${height}, not 1024x600"
+size=$(window_size)
+[ "$size" = 1024x600 ] || fail "window is $size, not 1024x600"
 
 # The stove as its icon: classic SDL hands X an icon bitmap, the SDL2-backed
 # library the window manager's colour icon.

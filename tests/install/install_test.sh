@@ -4,7 +4,7 @@
 # launcher from an unrelated directory under a private Xvfb until the title
 # screen shows, quits with Escape, and uninstalls through the manifest.
 #
-#   install_test.sh BUILD_DIR SOURCE_DIR
+#   install_test.sh BUILD_DIR SOURCE_DIR VERSION
 #
 # The install overwrites BUILD_DIR's install_manifest.txt; the one of a real
 # install is put back at the end, so that `make uninstall` still works.
@@ -12,6 +12,7 @@ set -eu
 
 BUILD=$(cd "$1" && pwd)
 SRC=$(cd "$2" && pwd)
+VERSION=$3
 ID=io.github.lumpeko.Lumpeko
 
 SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/lumpeko-install.XXXXXX")
@@ -149,7 +150,7 @@ ln -s "$ROOT/bin/lumpeko" "$SCRATCH/bin/lumpeko"
 # It hands its arguments on to the game.
 version=$(cd "$SCRATCH/elsewhere" && PATH="$SCRATCH/bin:$PATH" timeout 5 lumpeko --version) ||
     fail "lumpeko --version through the launcher failed"
-[ "$version" = "Lumpeko $(sed -n 's/^project(Lumpeko VERSION \([0-9.]*\).*/\1/p' "$SRC/CMakeLists.txt")" ] ||
+[ "$version" = "Lumpeko $VERSION" ] ||
     fail "the launcher did not pass --version on: '$version'"
 (
     cd "$SCRATCH/elsewhere"
