@@ -10,9 +10,8 @@ poll 5 "sound to be written" audio_past 0.3
 
 # silent_since FROM: nothing but silence from FROM seconds until now.
 silent_since() {
-    local now peak
-    now=$(audio_seconds)
-    peak=$(audio_peak "$1" "$(awk -v a="$now" -v b="$1" 'BEGIN { print a - b }')")
+    local peak
+    peak=$(audio_peak_since "$1") || { echo "no sound written since $1 s" >"$VERDICT"; return 1; }
     echo "peak $peak since $1 s" >"$VERDICT"
     [ "$peak" = 0.000000 ]
 }
