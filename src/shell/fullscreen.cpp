@@ -1,20 +1,44 @@
 // The window on the desktop: fullscreen and back, and a larger window.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "shell/game.h"
 #include "shell/shell.h"
 
-// SDL_WM_ToggleFullScreen keeps the display surface on both SDL 1.2s: the
-// classic one sets a video mode (or centres the picture in black), the
-// SDL2-backed one scales the picture to the desktop. It talks to X, so the
-// fatal signals wait meanwhile.
+// The classic SDL 1.2 on X sets a video mode (or centres the picture in
+// black) and the SDL2-backed one scales the picture to the desktop, both
+// keeping the display surface. Where the toggle does nothing (classic SDL
+// on Windows), the video mode is set again with or without SDL_FULLSCREEN.
+// Both talk to X on Linux, so the fatal signals wait meanwhile.
 void ToggleFullscreen()
 {
-    sigset_t before = HoldFatalSignals();
-    SDL_WM_ToggleFullScreen(screen);
-    ReleaseFatalSignals(before);
+    HoldFatalSignals();
+    if (!SDL_WM_ToggleFullScreen(screen)) {
+        const Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
+        const Uint32 was = screen->flags & SDL_FULLSCREEN;
+        SDL_Surface* display = SDL_SetVideoMode(1024, 600, 0, flags | (was ^ SDL_FULLSCREEN));
+        // The old surface is gone after a failed call: back to the old mode.
+        if (!display)
+            display = SDL_SetVideoMode(1024, 600, 0, flags | was);
+        if (!display) {
+            printf("Couldn't set %dx%d video mode: %s", 1024, 600, SDL_GetError());
+            exit(2);
+        }
+        UseScreen(display);
+    }
+    ReleaseFatalSignals();
+}
+
+// Setting the mode may give a new surface; the sprites draw on the one they
+// were given, and keep what they saved of the background (the next frame
+// redraws the whole picture anyway).
+void UseScreen(SDL_Surface* display)
+{
+    screen = display;
+    for (CSprite* sprite :
+        {&ukko2, &kalja, &piiska, &kiuas, &ukko, &tyhja, &vesi, &krapula2, &stamina2})
+        sprite->setScreen(display);
 }
 
 // Before SDL starts: the SDL2-backed library reads its variable then, and
@@ -31,7 +55,8 @@ void ScaleWindow()
             v->major, v->minor, v->patch);
         return;
     }
-    char value[32];
-    snprintf(value, sizeof value, "%g", windowScale);
-    setenv("SDL12COMPAT_WINDOW_SCALING", value, 1);
+    // Lives on in the environment.
+    static char variable[64];
+    snprintf(variable, sizeof variable, "SDL12COMPAT_WINDOW_SCALING=%g", windowScale);
+    SDL_putenv(variable);
 }

@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv)
 {
+    StartPlatform();
     int status = ParseOptions(argc, argv);
     if (status >= 0)
         return status;

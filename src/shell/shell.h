@@ -3,7 +3,6 @@
 #pragma once
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <csignal>
 
 // The command line: fills fullscreenAtStart and windowScale, or prints the
 // help, the version or what is wrong. -1: go on; else the status to exit
@@ -19,13 +18,18 @@ void SetTransperent(); // colour keys of the title decorations
 void DrawStart(SDL_Surface* screen);
 void ShutDown(); // frees the music, four chunks and the font
 
-// SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT: SDL_Quit, then die of the
-// signal, within about a second even if SDL_Quit hangs.
+// What differs by platform (posix.cpp on Linux, windows.cpp on Windows).
+// First thing of all: on Windows, the console the game was started from and
+// the folder that holds data/; nothing on Linux.
+void StartPlatform();
+// On Linux SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT: SDL_Quit, then die
+// of the signal, within about a second even if SDL_Quit hangs. Windows
+// keeps its own handling of a fault.
 void CatchFatalSignals();
-// Blocks those signals in the calling thread, and gives back its signal
-// mask as it was before; threads started meanwhile keep them blocked.
-sigset_t HoldFatalSignals();
-void ReleaseFatalSignals(const sigset_t& before);
+// Blocks those signals in the calling thread until the matching release;
+// holds nest, and threads started meanwhile keep them blocked.
+void HoldFatalSignals();
+void ReleaseFatalSignals();
 // SDL_Flip and SDL_PollEvent, which talk to the X server, with the fatal
 // signals held off until they return.
 void Flip(SDL_Surface* screen);
@@ -52,6 +56,7 @@ void OverHeat(); // may exit(1)
 void ScaleWindow();                      // --scale, before SDL starts
 void SetIcon();                          // before the video mode
 void ToggleFullscreen();                 // F11, Alt+Enter, --fullscreen
+void UseScreen(SDL_Surface* display);    // a new display surface for all
 void ToggleMute();                       // M
 void ComfortKey(const SDL_Event& event); // F11, Alt+Enter and M
 

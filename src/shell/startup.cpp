@@ -12,7 +12,7 @@ void StartUp()
     // game's own ends the process every time. The threads that SDL and the
     // mixer start keep the fatal signals blocked, so that a signal sent to
     // the game comes to this thread, where the handler can shut SDL down.
-    sigset_t before = HoldFatalSignals();
+    HoldFatalSignals();
     ScaleWindow();
     // The SDL2-backed SDL 1.2 will not start at all when no audio driver
     // works, where classic SDL leaves that to Mix_OpenAudio: start the video
@@ -46,7 +46,7 @@ void StartUp()
     }
     fflush(stdout);
     CatchFatalSignals();
-    ReleaseFatalSignals(before);
+    ReleaseFatalSignals();
 
     LoadAssets();
     SDL_WM_SetCaption("Lumpeko", NULL);

@@ -11,6 +11,8 @@ public:
     ~CSprite() {}
 
     int init(CSpriteBase* base, SDL_Surface* screen);
+    // A new display surface (a new video mode); the saved background stays.
+    void setScreen(SDL_Surface* screen) { mScreen = screen; }
     void draw();
     void clearBG();
     void updateBG();

@@ -36,13 +36,14 @@ TEST(CrashHeld, ASignalSentDuringAnXCallWaitsForItsEnd)
         {
             OpenScreen(32);
             CatchFatalSignals();
-            sigset_t before = HoldFatalSignals();
-            // A hold inside a hold (a toggle during start-up) gives back
-            // the outer one's mask, not an unblocked one.
-            ReleaseFatalSignals(HoldFatalSignals());
+            HoldFatalSignals();
+            // A hold inside a hold (a toggle during start-up) leaves the
+            // outer one in force.
+            HoldFatalSignals();
+            ReleaseFatalSignals();
             raise(SIGSEGV);
             fputs("still here while held\n", stderr);
-            ReleaseFatalSignals(before);
+            ReleaseFatalSignals();
             fputs("not reached\n", stderr);
         },
         KilledBySignal(SIGSEGV), "^still here while held\n$");

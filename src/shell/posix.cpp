@@ -1,4 +1,6 @@
-// A fatal signal ends the game at once, with the display restored if it can be.
+// What the game does on Linux and other POSIX systems that it does not on
+// Windows: a fatal signal ends the game at once, with the display restored
+// if it can be.
 #include <csignal>
 #include <unistd.h>
 
@@ -47,29 +49,42 @@ void CatchFatalSignals()
         sigaction(sig, &sa, NULL);
 }
 
-sigset_t HoldFatalSignals()
+// Holds nest (a fullscreen toggle during start-up): the outermost one keeps
+// the mask it found and the last release gives it back.
+static int holds = 0;
+static sigset_t unheld;
+
+void HoldFatalSignals()
 {
     sigset_t set = FatalSet(), before;
     pthread_sigmask(SIG_BLOCK, &set, &before);
-    return before;
+    if (holds++ == 0)
+        unheld = before;
 }
 
-void ReleaseFatalSignals(const sigset_t& before) { pthread_sigmask(SIG_SETMASK, &before, NULL); }
+void ReleaseFatalSignals()
+{
+    if (holds > 0 && --holds == 0)
+        pthread_sigmask(SIG_SETMASK, &unheld, NULL);
+}
 
 // Xlib keeps a lock while it talks to the X server, and SDL_Quit would wait
 // for it forever from a handler that ran inside: the calls that talk to X
 // hold the fatal signals off, and a signal sent meanwhile waits for them.
 void Flip(SDL_Surface* screen)
 {
-    sigset_t before = HoldFatalSignals();
+    HoldFatalSignals();
     SDL_Flip(screen);
-    ReleaseFatalSignals(before);
+    ReleaseFatalSignals();
 }
 
 int PollEvent(SDL_Event* event)
 {
-    sigset_t before = HoldFatalSignals();
+    HoldFatalSignals();
     int got = SDL_PollEvent(event);
-    ReleaseFatalSignals(before);
+    ReleaseFatalSignals();
     return got;
 }
+
+// The terminal is the console, and data/ is where the game was started.
+void StartPlatform() {}
