@@ -4,11 +4,12 @@ ASAN := build-asan
 FUZZ := build-fuzz
 DIST := build-dist
 DEB := build-deb
+WIN := build-win
 JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build play check test asan bench fuzz fuzz-long data screenshots clean
+.PHONY: all build play check test asan bench fuzz fuzz-long data screenshots windows win-zip clean
 
 all: build
 
@@ -28,7 +29,8 @@ build:
 play: build
 	./$(BUILD)/lumpeko $(ARGS)
 
-test: build
+# The tests play the Windows zip under Wine too.
+test: build win-zip
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -42,10 +44,11 @@ asan:
 check: test asan fuzz
 
 # The frame benchmark on the dummy display, with the real data/; then the
-# passes per second of the real game under Xvfb on both SDL 1.2 libraries.
+# passes per second of the real game under Xvfb on both SDL 1.2 libraries,
+# and of the Windows zip under Wine if it is built.
 bench: build
 	./$(BUILD)/lumpeko_bench
-	tools/xbench.sh $(BUILD)
+	tools/xbench.sh $(BUILD) $(WIN)
 
 # The loaders under libFuzzer (clang, ASan, UBSan, leak check), each for
 # FUZZ_TIME seconds from the committed seeds in tests/fuzz/corpus. A crash,
@@ -69,6 +72,15 @@ fuzz:
 
 fuzz-long:
 	$(MAKE) fuzz FUZZ_TIME=900
+
+# The Windows zip, $(WIN)/lumpeko-VERSION-win64.zip, and the libraries'
+# source beside it. The libraries are built once, in $(WIN)/libs.
+windows:
+	tools/deps.sh windows
+	@$(MAKE) --no-print-directory win-zip
+
+win-zip:
+	LUMPEKO_WERROR=$(WERROR) tools/windows.sh $(WIN)
 
 data:
 	tools/deps.sh data
@@ -100,4 +112,4 @@ deb:
 	tools/release.sh deb $(DEB)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DIST) $(DEB)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DIST) $(DEB) $(WIN)

@@ -4,6 +4,7 @@
 #   tools/deps.sh test   - build and run every test
 #   tools/deps.sh data   - regenerate data/ and the screenshots in docs/
 #   tools/deps.sh deb    - build the Debian package (make deb)
+#   tools/deps.sh windows - cross-build the Windows zip (make windows)
 # Quick and silent when everything is there already. Without apt-get it
 # installs nothing: it goes on when the game's build needs are there, and
 # otherwise says what to install.
@@ -11,9 +12,12 @@ set -e
 
 GAME="make cmake g++ pkg-config libsdl1.2-dev libsdl-mixer1.2-dev"
 DEB="$GAME git debhelper dpkg-dev"
+# The Windows build: mingw-w64, and dpkg-source to unpack the libraries'
+# Debian source packages. The tests run the zip under 64-bit Wine.
+WINDOWS="$GAME g++-mingw-w64-x86-64 dpkg-dev zip"
 # libsdl1.2-compat: the SDL2-backed SDL 1.2 of current distributions, which
 # the tests run the same binary on too (it installs beside classic SDL).
-TEST="$DEB libsdl1.2-compat libgtest-dev xvfb xauth xdotool x11-utils openbox libx11-dev imagemagick faketime sox python3 python3-pil
+TEST="$DEB $WINDOWS wine wine64 libsdl1.2-compat libgtest-dev xvfb xauth xdotool x11-utils openbox libx11-dev imagemagick faketime sox python3 python3-pil
       clang libclang-rt-14-dev desktop-file-utils appstream man-db groff-base lintian
       shellcheck cppcheck clang-format"
 DATA="$GAME python3 python3-pil python3-numpy fonts-dejavu-core espeak-ng sox vorbis-tools pngquant"
@@ -23,7 +27,8 @@ game) WANT="$GAME" ;;
 test) WANT="$TEST" ;;
 data) WANT="$DATA" ;;
 deb) WANT="$DEB" ;;
-*) echo "usage: $0 game|test|data|deb" >&2; exit 2 ;;
+windows) WANT="$WINDOWS" ;;
+*) echo "usage: $0 game|test|data|deb|windows" >&2; exit 2 ;;
 esac
 
 if ! command -v apt-get >/dev/null 2>&1; then
@@ -63,4 +68,15 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 echo "Installing:$MISSING"
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $MISSING
+# Wine and mingw-w64 without what they recommend: Wine's alone would bring
+# hundreds of megabytes that the Windows build and its tests do not use.
+BARE=""
+REST=""
+for p in $MISSING; do
+    case $p in
+    wine | wine64 | g++-mingw-w64-x86-64) BARE="$BARE $p" ;;
+    *) REST="$REST $p" ;;
+    esac
+done
+[ -z "$REST" ] || DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $REST
+[ -z "$BARE" ] || DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $BARE

@@ -4,9 +4,10 @@
 The icon is the stove (kiuas) of the round's background, data/tausta2.bmp:
 its stones over the glowing firebox, cut square and given rounded corners.
 Writes dist/icons/NxN/io.github.lumpeko.Lumpeko.png for every size the
-install rules want, and data/icon.bmp, the window's icon that the game
-hands to SDL: a BMP, which SDL 1.2 reads itself, with its rounded corners
-in pure green for the game's colour key.  Needs Debian's python3-pil; run
+install rules want; dist/windows/lumpeko.ico, the Windows exe's icon, with
+the same pictures from 16 to 256 pixels; and data/icon.bmp, the window's
+icon that the game hands to SDL: a BMP, which SDL 1.2 reads itself, with
+its rounded corners in pure green for the game's colour key.  Needs Debian's python3-pil; run
 from anywhere:
 
     /usr/bin/python3 tools/gen_icon.py
@@ -25,6 +26,9 @@ SOURCE = os.path.join(ROOT, "data", "tausta2.bmp")
 OUT = os.path.join(ROOT, "dist", "icons")
 APP_ID = "io.github.lumpeko.Lumpeko"
 SIZES = (16, 32, 48, 64, 128, 256)
+WINDOWS_ICON = os.path.join(ROOT, "dist", "windows", "lumpeko.ico")
+# Explorer's and the task bar's sizes, at 100% to 200% display scaling.
+WINDOWS_SIZES = (16, 20, 24, 32, 40, 48, 64, 96, 128, 256)
 WINDOW_ICON = os.path.join(ROOT, "data", "icon.bmp")
 WINDOW_ICON_SIZE = 64
 KEY = (0, 255, 0)
@@ -53,12 +57,22 @@ def main():
         sys.exit("gen_icon.py: %s is %dx%d, not 1024x600"
                  % ((os.path.relpath(SOURCE, ROOT),) + art.size))
     stove = art.crop(CROP)
-    for size in SIZES:
+
+    def rounded(size):
         icon = stove.resize((size, size), Image.Resampling.LANCZOS)
         icon.putalpha(rounded_mask(size))
+        return icon
+
+    for size in SIZES:
         folder = os.path.join(OUT, "%dx%d" % (size, size))
         os.makedirs(folder, exist_ok=True)
-        icon.save(os.path.join(folder, APP_ID + ".png"), "PNG")
+        rounded(size).save(os.path.join(folder, APP_ID + ".png"), "PNG")
+
+    # Each size drawn from the art itself, not shrunk from the largest.
+    largest, *rest = [rounded(size) for size in reversed(WINDOWS_SIZES)]
+    os.makedirs(os.path.dirname(WINDOWS_ICON), exist_ok=True)
+    largest.save(WINDOWS_ICON, "ICO", sizes=[(s, s) for s in WINDOWS_SIZES],
+                 append_images=rest)
 
     # SDL 1.2 keys one colour out instead of blending an alpha channel.
     size = WINDOW_ICON_SIZE
