@@ -35,7 +35,8 @@ TEST(Fullscreen, ANewSurfaceReachesEverySprite)
     TempDir dir;
     CSpriteBase block;
     block.init(WriteFrameSet(dir, "block", 8, 8, 250, 20, 200).c_str());
-    CSprite* sprites[] = {&ukko2, &kalja, &piiska, &kiuas, &ukko, &tyhja, &vesi, &krapula2, &stamina2};
+    CSprite* sprites[]
+        = {&ukko2, &kalja, &piiska, &kiuas, &ukko, &tyhja, &vesi, &krapula2, &stamina2};
     int n = 0;
     for (CSprite* s : sprites) {
         s->init(&block, screen);
@@ -57,7 +58,8 @@ TEST(Fullscreen, ANewSurfaceReachesEverySprite)
     }
     for (int i = 0; i < n; i++) {
         EXPECT_EQ(PixelRGB(other, 20 * i + 4, 34), 0xFA14C8u) << "sprite " << i;
-        EXPECT_EQ(PixelRGB(old, 20 * i + 4, 34), 0u) << "sprite " << i << " drew on the old surface";
+        EXPECT_EQ(PixelRGB(old, 20 * i + 4, 34), 0u)
+            << "sprite " << i << " drew on the old surface";
     }
 
     UseScreen(old);
