@@ -8,7 +8,10 @@
 #   LUMPEKO_ROOT   a directory holding data/ (the game's usual working dir)
 #   LUMPEKO_TOOLS  the directory of the helper programs built with the tests
 #   LUMPEKO_SDL    classic (default) or compat: which SDL 1.2 library the
-#                  same binary runs on (compat: the SDL2-backed sdl12-compat)
+#                  same binary runs on (compat: the SDL2-backed sdl12-compat);
+#                  wine: LUMPEKO is then the Windows zip, which is unpacked
+#                  into the scratch directory and played under Wine, with
+#                  the prefix WINEPREFIX
 #   E2E_KEEP=1     keep the scratch directory for a look afterwards
 #
 # Everything a test starts is killed on exit, and the whole test is cut
@@ -28,13 +31,22 @@ DATA=$LUMPEKO_ROOT/data
 # LD_LIBRARY_PATH, for the game and for the helpers that stand in for it.
 SDL_LIB=${LUMPEKO_SDL:-classic}
 COMPAT_DIR=/usr/lib/x86_64-linux-gnu/sdl12-compat
+# What runs the game: the binary itself, or Wine.
+GAME_RUNNER=()
 case $SDL_LIB in
 classic) SDL_ENV=() ;;
 compat)
     [ -e "$COMPAT_DIR/libSDL-1.2.so.0" ] || { echo "FAIL: no $COMPAT_DIR (libsdl1.2-compat)" >&2; exit 1; }
     SDL_ENV=("LD_LIBRARY_PATH=$COMPAT_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}")
     ;;
-*) echo "FAIL: LUMPEKO_SDL is '$SDL_LIB', not classic or compat" >&2; exit 1 ;;
+wine)
+    : "${WINEPREFIX:?set WINEPREFIX to the Wine prefix of the tests}"
+    [ -f "$LUMPEKO" ] || { echo "FAIL: no Windows zip $LUMPEKO: make windows first" >&2; exit 1; }
+    # Without Wine's .NET and HTML engines, which the prefix does not have.
+    SDL_ENV=("WINEPREFIX=$WINEPREFIX" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
+    GAME_RUNNER=(wine)
+    ;;
+*) echo "FAIL: LUMPEKO_SDL is '$SDL_LIB', not classic, compat or wine" >&2; exit 1 ;;
 esac
 
 SCRATCH=""
@@ -92,6 +104,8 @@ _cleanup() {
         fi
         _kill_wait "$GAME_PID"
     fi
+    # Wine's own processes of the prefix talk to this X server too.
+    [ "$SDL_LIB" = wine ] && env "${SDL_ENV[@]}" wineserver -k 2>/dev/null
     [ -n "$WM_PID" ] && _kill_wait "$WM_PID"
     [ -n "$X_PID" ] && _kill_wait "$X_PID"
     if [ -n "$WATCHDOG_PID" ]; then
@@ -127,6 +141,16 @@ SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/lumpeko-e2e.XXXXXX") || exit 1
 GAME_OUT=$SCRATCH/game.out
 GAME_ERR=$SCRATCH/game.err
 GAME_AUDIO=$SCRATCH/audio.raw
+
+# The Windows zip, unpacked as a player would: the game and its data/ are
+# the folder inside.
+if [ "$SDL_LIB" = wine ]; then
+    unzip -q "$LUMPEKO" -d "$SCRATCH/zip" || fail "could not unpack $LUMPEKO"
+    LUMPEKO=$(echo "$SCRATCH"/zip/*/lumpeko.exe)
+    [ -f "$LUMPEKO" ] || fail "no lumpeko.exe in one folder of the zip"
+    LUMPEKO_ROOT=$(dirname "$LUMPEKO")
+    DATA=$LUMPEKO_ROOT/data
+fi
 
 # The watchdog ends this script with TERM. It runs in a process group of its
 # own, so that the cleanup ends it and its sleep together, and away from the
@@ -218,7 +242,7 @@ start_game() {
         # ignored, and SDL leaves it so: the game gets it as from a terminal.
         exec env -u SDL_VIDEODRIVER --default-signal=INT \
             SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$GAME_AUDIO" SDL_DISKAUDIODELAY=46 \
-            "${SDL_ENV[@]}" "${vars[@]}" "$LUMPEKO" "${args[@]}"
+            "${SDL_ENV[@]}" "${vars[@]}" "${GAME_RUNNER[@]}" "$LUMPEKO" "${args[@]}"
     ) >"$GAME_OUT" 2>"$GAME_ERR" &
     GAME_PID=$!
     GAME_STATUS=""
@@ -237,6 +261,12 @@ SDL_CHECKED=""
 _sdl_checked() {
     [ -n "$SDL_CHECKED" ] && return 0
     local maps
+    if [ "$SDL_LIB" = wine ]; then
+        grep -qF " $(dirname "$LUMPEKO")/SDL.dll" "/proc/$GAME_PID/maps" 2>/dev/null ||
+            fail "the game (pid $GAME_PID) did not load the SDL.dll of the zip"
+        SDL_CHECKED=1
+        return 0
+    fi
     maps=$(grep -o '[^ ]*libSDL-1\.2\.so[^ ]*' "/proc/$GAME_PID/maps" 2>/dev/null | sort -u)
     [ -n "$maps" ] || fail "could not read the SDL library of the game (pid $GAME_PID)"
     case $SDL_LIB:$maps in

@@ -1,0 +1,12 @@
+#!/bin/sh
+# The Wine prefix that the Windows tests share, made once and kept in the
+# build tree (about 700 MB; wineboot takes some seconds).
+#   prefix.sh DIR
+set -eu
+export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    rm -rf "$WINEPREFIX"
+    env -u DISPLAY wineboot -i >"$WINEPREFIX.log" 2>&1 || { cat "$WINEPREFIX.log" >&2; exit 1; }
+fi
+# No server left from the last run, or from a test that was cut short.
+wineserver -k 2>/dev/null || true
