@@ -42,8 +42,9 @@ compat)
 wine)
     : "${WINEPREFIX:?set WINEPREFIX to the Wine prefix of the tests}"
     [ -f "$LUMPEKO" ] || { echo "FAIL: no Windows zip $LUMPEKO: make windows first" >&2; exit 1; }
-    # Without Wine's .NET and HTML engines, which the prefix does not have.
-    SDL_ENV=("WINEPREFIX=$WINEPREFIX" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
+    # As the prefix was made (tests/windows/prefix.sh).
+    WINE_DLLS="mscoree,mshtml,winemenubuilder.exe="
+    SDL_ENV=("WINEPREFIX=$WINEPREFIX" WINEDEBUG=-all "WINEDLLOVERRIDES=$WINE_DLLS")
     GAME_RUNNER=(wine)
     ;;
 *) echo "FAIL: LUMPEKO_SDL is '$SDL_LIB', not classic, compat or wine" >&2; exit 1 ;;

@@ -9,7 +9,7 @@ DRIVER=no_such_audio_driver
 start_x 24
 
 if [ "$SDL_LIB" = wine ]; then
-    NO_AUDIO=(SDL_AUDIODRIVER= "WINEDLLOVERRIDES=mscoree,mshtml=;winealsa.drv,winepulse.drv=")
+    NO_AUDIO=(SDL_AUDIODRIVER= "WINEDLLOVERRIDES=$WINE_DLLS;winealsa.drv,winepulse.drv=")
     # What follows SDL's prefix is Wine's text for the failure.
     printf '\344\344net ei toimiDirectSoundCreate: ' >"$SCRATCH/expected.out"
 else
