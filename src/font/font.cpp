@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -58,6 +59,102 @@ float unit(float v)
     return v < 1.0f ? v : 1.0f;
 }
 
+// Sets n pixels to v: one written, then copies of the filled part, doubling
+// up to a block that stays in the cache and then a block at a time, so that
+// a large sheet costs a few thousand copies rather than a store a pixel.
+void fillPixels(Uint32* p, long n, Uint32 v)
+{
+    const long BLOCK = 1024;
+    if (n <= 0)
+        return;
+    p[0] = v;
+    for (long done = 1; done < n;) {
+        long k = done < BLOCK ? done : BLOCK;
+        if (k > n - done)
+            k = n - done;
+        memcpy(p + done, p, (size_t)k * sizeof *p);
+        done += k;
+    }
+}
+
+// Reads up to n coverage bytes from f as pixels of px, each the pixel of
+// its byte in pixel[]; returns how many the file held.
+long readCoverage(FILE* f, Uint32* px, long n, const Uint32* pixel)
+{
+    unsigned char chunk[4096];
+    long i = 0;
+    while (i < n) {
+        size_t want = n - i < (long)sizeof chunk ? (size_t)(n - i) : sizeof chunk;
+        size_t got = fread(chunk, 1, want, f);
+        for (size_t j = 0; j < got; j++)
+            px[i++] = pixel[chunk[j]];
+        if (got < want)
+            break;
+    }
+    return i;
+}
+
+// A surface over w x h pixels of RGBA bytes: red, green, blue, alpha in
+// bytes 0-3 of each pixel, whatever the machine's byte order.
+SDL_Surface* wrapRGBA(Uint32* px, int w, int h)
+{
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    Uint32 rmask = 0x000000FF, gmask = 0x0000FF00, bmask = 0x00FF0000, amask = 0xFF000000;
+#else
+    Uint32 rmask = 0xFF000000, gmask = 0x00FF0000, bmask = 0x0000FF00, amask = 0x000000FF;
+#endif
+    return SDL_CreateRGBSurfaceFrom(px, w, h, 32, w * 4, rmask, gmask, bmask, amask);
+}
+
+// The sheet that SDL_DisplayFormatAlpha would make of the RGBA pixels,
+// made without converting them: that conversion takes SDL's generic path,
+// pixel by pixel over the whole sheet however little of it the file held.
+// The format and flags come from converting one pixel. Every pixel has the
+// same colour, so each row the file reached is looked up by alpha, and the
+// rows past it are copies of one blank row.
+SDL_Surface* displaySheet(Uint32* rgba, int width, long got)
+{
+    SDL_Surface* one = wrapRGBA(rgba, 1, 1);
+    SDL_Surface* probe = one ? SDL_DisplayFormatAlpha(one) : NULL;
+    if (one)
+        SDL_FreeSurface(one);
+    if (!probe)
+        return NULL;
+    SDL_PixelFormat* pf = probe->format;
+    // Always 32 bits, in both SDL 1.2 libraries; anything else is refused
+    // rather than written as 32.
+    SDL_Surface* sheet = pf->BytesPerPixel != 4 ? NULL
+                                                : SDL_CreateRGBSurface(probe->flags, width, width,
+                                                    32, pf->Rmask, pf->Gmask, pf->Bmask, pf->Amask);
+    if (sheet && SDL_LockSurface(sheet) == 0) {
+        const Uint8* colour = (const Uint8*)rgba;
+        Uint32 byAlpha[256];
+        for (int a = 0; a < 256; a++)
+            byAlpha[a] = SDL_MapRGBA(sheet->format, colour[0], colour[1], colour[2], (Uint8)a);
+        const Uint32* blank = NULL;
+        for (int y = 0; y < width; y++) {
+            Uint32* row = (Uint32*)((Uint8*)sheet->pixels + y * sheet->pitch);
+            const Uint8* src = (const Uint8*)(rgba + (long)y * width);
+            if ((long)y * width < got) {
+                for (int x = 0; x < width; x++)
+                    row[x] = byAlpha[src[4 * x + 3]];
+            } else if (blank) {
+                memcpy(row, blank, (size_t)width * 4);
+            } else {
+                fillPixels(row, width, byAlpha[0]);
+                blank = row;
+            }
+        }
+        SDL_UnlockSurface(sheet);
+        SDL_SetAlpha(sheet, probe->flags & (SDL_SRCALPHA | SDL_RLEACCELOK), pf->alpha);
+    } else if (sheet) {
+        SDL_FreeSurface(sheet);
+        sheet = NULL;
+    }
+    SDL_FreeSurface(probe);
+    return sheet;
+}
+
 // Formats into a buffer of TEXT_SIZE; a failed format gives an empty text.
 void formatText(char* text, const char* str, va_list ap)
 {
@@ -99,36 +196,25 @@ SDLFont* initFont(const char* fontdir, float r, float g, float b, float a)
     font->data = data;
     font->widths = widths;
 
+    // The pixel of each coverage byte: the colour, and the coverage times
+    // the alpha factor. Reading the file a block at a time and looking each
+    // byte up keeps a large sheet from costing a call and a float a pixel.
     Uint8 cr = (Uint8)(unit(r) * 255);
     Uint8 cg = (Uint8)(unit(g) * 255);
     Uint8 cb = (Uint8)(unit(b) * 255);
     float fa = unit(a);
-    // Pixels past the end of a short file are transparent.
-    int v = 0;
-    for (long i = 0; i < (long)width * width; i++) {
-        if (v != EOF)
-            v = fgetc(f);
-        unsigned char* p = data + i * 4;
-        p[0] = cr;
-        p[1] = cg;
-        p[2] = cb;
-        p[3] = v == EOF ? 0 : (Uint8)(v * fa);
+    Uint32 pixel[256];
+    for (int v = 0; v < 256; v++) {
+        Uint8 p[4] = {cr, cg, cb, (Uint8)(v * fa)};
+        memcpy(&pixel[v], p, sizeof p);
     }
+    // Pixels past the end of a short file are transparent: coverage 0.
+    long n = (long)width * width;
+    long got = readCoverage(f, (Uint32*)data, n, pixel);
     fclose(f);
+    fillPixels((Uint32*)data + got, n - got, pixel[0]);
 
-    // Red, green, blue, alpha in bytes 0-3 of each pixel, whatever the
-    // machine's byte order.
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-    Uint32 rmask = 0x000000FF, gmask = 0x0000FF00, bmask = 0x00FF0000, amask = 0xFF000000;
-#else
-    Uint32 rmask = 0xFF000000, gmask = 0x00FF0000, bmask = 0x0000FF00, amask = 0x000000FF;
-#endif
-    SDL_Surface* wrap
-        = SDL_CreateRGBSurfaceFrom(data, width, width, 32, width * 4, rmask, gmask, bmask, amask);
-    if (wrap) {
-        font->font = SDL_DisplayFormatAlpha(wrap);
-        SDL_FreeSurface(wrap);
-    }
+    font->font = displaySheet((Uint32*)data, width, got);
     if (!font->font) {
         freeFont(font);
         return NULL;
