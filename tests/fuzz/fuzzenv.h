@@ -3,6 +3,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,8 +35,12 @@ inline void FuzzSetUp()
     atexit(RemoveScratch);
 }
 
+// A new file every time: rewriting one in place truncates it, and ext4 then
+// starts writing it back to disk as it is closed, which under a busy disk
+// took milliseconds an input, most of the fuzzers' time.
 inline void WriteFile(const std::string& path, const void* bytes, size_t size)
 {
+    unlink(path.c_str());
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) {
         perror(path.c_str());
