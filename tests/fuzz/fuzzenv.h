@@ -1,5 +1,5 @@
 // What both fuzz targets stand on: a 1024 x 600 dummy display and a scratch
-// directory that is removed at exit.
+// directory, removed at exit.
 #pragma once
 #include <SDL.h>
 
@@ -28,8 +28,12 @@ inline void FuzzSetUp()
     gScreen = SDL_SetVideoMode(1024, 600, 32, SDL_SWSURFACE);
     if (!gScreen)
         abort();
-    char tmpl[] = "/tmp/lumpeko-fuzz-XXXXXX";
-    if (!mkdtemp(tmpl))
+    // Under TMPDIR, which make fuzz gives a directory of its own that it
+    // removes after the run: a crash, leak or time-out ends the fuzzer with
+    // _Exit, past this atexit.
+    const char* tmp = getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lumpeko-fuzz-XXXXXX";
+    if (!mkdtemp(&tmpl[0]))
         abort();
     gDir = tmpl;
     atexit(RemoveScratch);
