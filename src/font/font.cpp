@@ -59,24 +59,6 @@ float unit(float v)
     return v < 1.0f ? v : 1.0f;
 }
 
-// Sets n pixels to v: one written, then copies of the filled part, doubling
-// up to a block that stays in the cache and then a block at a time, so that
-// a large sheet costs a few thousand copies rather than a store a pixel.
-void fillPixels(Uint32* p, long n, Uint32 v)
-{
-    const long BLOCK = 1024;
-    if (n <= 0)
-        return;
-    p[0] = v;
-    for (long done = 1; done < n;) {
-        long k = done < BLOCK ? done : BLOCK;
-        if (k > n - done)
-            k = n - done;
-        memcpy(p + done, p, (size_t)k * sizeof *p);
-        done += k;
-    }
-}
-
 // Reads up to n coverage bytes from f as pixels of px, each the pixel of
 // its byte in pixel[]; returns how many the file held.
 long readCoverage(FILE* f, Uint32* px, long n, const Uint32* pixel)
@@ -107,12 +89,13 @@ SDL_Surface* wrapRGBA(Uint32* px, int w, int h)
 }
 
 // The sheet that SDL_DisplayFormatAlpha would make of the RGBA pixels,
-// made without converting them: that conversion takes SDL's generic path,
-// pixel by pixel over the whole sheet however little of it the file held.
-// The format and flags come from converting one pixel. Every pixel has the
-// same colour, so each row the file reached is looked up by alpha, and the
-// rows past it are copies of one blank row.
-SDL_Surface* displaySheet(Uint32* rgba, int width, long got)
+// made without converting them: the conversion clears a new surface and
+// then takes SDL's generic path pixel by pixel, over the whole sheet however
+// little of it the file held. The format and flags come from converting one
+// pixel; the pixels are the font's own (SDL_PREALLOC), which freeFont frees.
+// Every pixel the file gave has the same colour, so it is looked up by
+// alpha; the rest stay zero, as in rgba, and cost nothing until read.
+SDL_Surface* displaySheet(Uint32* rgba, int width, long got, const Uint8* colour)
 {
     SDL_Surface* one = wrapRGBA(rgba, 1, 1);
     SDL_Surface* probe = one ? SDL_DisplayFormatAlpha(one) : NULL;
@@ -123,33 +106,20 @@ SDL_Surface* displaySheet(Uint32* rgba, int width, long got)
     SDL_PixelFormat* pf = probe->format;
     // Always 32 bits, in both SDL 1.2 libraries; anything else is refused
     // rather than written as 32.
-    SDL_Surface* sheet = pf->BytesPerPixel != 4 ? NULL
-                                                : SDL_CreateRGBSurface(probe->flags, width, width,
-                                                    32, pf->Rmask, pf->Gmask, pf->Bmask, pf->Amask);
-    if (sheet && SDL_LockSurface(sheet) == 0) {
-        const Uint8* colour = (const Uint8*)rgba;
+    Uint32* pixels = pf->BytesPerPixel == 4 ? (Uint32*)calloc((size_t)width * width, 4) : NULL;
+    SDL_Surface* sheet = pixels ? SDL_CreateRGBSurfaceFrom(pixels, width, width, 32, width * 4,
+                             pf->Rmask, pf->Gmask, pf->Bmask, pf->Amask)
+                                : NULL;
+    if (sheet) {
         Uint32 byAlpha[256];
         for (int a = 0; a < 256; a++)
             byAlpha[a] = SDL_MapRGBA(sheet->format, colour[0], colour[1], colour[2], (Uint8)a);
-        const Uint32* blank = NULL;
-        for (int y = 0; y < width; y++) {
-            Uint32* row = (Uint32*)((Uint8*)sheet->pixels + y * sheet->pitch);
-            const Uint8* src = (const Uint8*)(rgba + (long)y * width);
-            if ((long)y * width < got) {
-                for (int x = 0; x < width; x++)
-                    row[x] = byAlpha[src[4 * x + 3]];
-            } else if (blank) {
-                memcpy(row, blank, (size_t)width * 4);
-            } else {
-                fillPixels(row, width, byAlpha[0]);
-                blank = row;
-            }
-        }
-        SDL_UnlockSurface(sheet);
+        const Uint8* src = (const Uint8*)rgba;
+        for (long i = 0; i < got; i++)
+            pixels[i] = byAlpha[src[4 * i + 3]];
         SDL_SetAlpha(sheet, probe->flags & (SDL_SRCALPHA | SDL_RLEACCELOK), pf->alpha);
-    } else if (sheet) {
-        SDL_FreeSurface(sheet);
-        sheet = NULL;
+    } else {
+        free(pixels);
     }
     SDL_FreeSurface(probe);
     return sheet;
@@ -182,7 +152,7 @@ SDLFont* initFont(const char* fontdir, float r, float g, float b, float a)
     if (!f)
         return NULL;
     SDLFont* font = (SDLFont*)calloc(1, sizeof(SDLFont));
-    unsigned char* data = (unsigned char*)malloc((size_t)width * width * 4);
+    unsigned char* data = (unsigned char*)calloc((size_t)width * width, 4);
     int* widths = (int*)malloc(256 * sizeof(int));
     if (!font || !data || !widths) {
         fclose(f);
@@ -208,13 +178,14 @@ SDLFont* initFont(const char* fontdir, float r, float g, float b, float a)
         Uint8 p[4] = {cr, cg, cb, (Uint8)(v * fa)};
         memcpy(&pixel[v], p, sizeof p);
     }
-    // Pixels past the end of a short file are transparent: coverage 0.
-    long n = (long)width * width;
-    long got = readCoverage(f, (Uint32*)data, n, pixel);
+    // Pixels past the end of a short file stay zero: transparent. Memory
+    // freshly zeroed costs nothing until it is touched, so a sheet that
+    // says it is 4096 wide but holds a few bytes stays small.
+    long got = readCoverage(f, (Uint32*)data, (long)width * width, pixel);
     fclose(f);
-    fillPixels((Uint32*)data + got, n - got, pixel[0]);
 
-    font->font = displaySheet((Uint32*)data, width, got);
+    Uint8 colour[3] = {cr, cg, cb};
+    font->font = displaySheet((Uint32*)data, width, got, colour);
     if (!font->font) {
         freeFont(font);
         return NULL;
@@ -284,8 +255,11 @@ void freeFont(SDLFont* font)
         return;
     free(font->widths);
     free(font->data);
-    if (font->font)
+    if (font->font) {
+        void* pixels = font->font->pixels; // the sheet's own: SDL leaves them
         SDL_FreeSurface(font->font);
+        free(pixels);
+    }
     free(font);
 }
 

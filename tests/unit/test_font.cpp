@@ -291,12 +291,16 @@ TEST_F(FontLoad, SheetIsWhatSdlMakesOfTheRgbaPixelsAtEveryDepth)
         ASSERT_TRUE(OpenScreen(bpp));
         SDLFont* f = initFont(dir.path.c_str(), 0.5f, 1, 0.25f, 0.7f);
         ASSERT_TRUE(f);
+        long zeroes = 0;
+        for (long i = (long)raw.size() * 4; i < (long)side * side * 4; i++)
+            zeroes += f->data[i] == 0;
+        EXPECT_EQ(zeroes, ((long)side * side - (long)raw.size()) * 4) << "past the file's end";
         SDL_Surface* rgba = SDL_CreateRGBSurfaceFrom(
             f->data, side, side, 32, side * 4, rmask, gmask, bmask, amask);
         SDL_Surface* want = SDL_DisplayFormatAlpha(rgba);
         ASSERT_TRUE(want);
         SDL_Surface* got = f->font;
-        EXPECT_EQ(got->flags, want->flags);
+        EXPECT_EQ(got->flags & ~SDL_PREALLOC, want->flags) << "its pixels are the font's own";
         EXPECT_EQ(got->format->BitsPerPixel, want->format->BitsPerPixel);
         EXPECT_EQ(got->format->Rmask, want->format->Rmask);
         EXPECT_EQ(got->format->Gmask, want->format->Gmask);
