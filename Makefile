@@ -53,7 +53,8 @@ bench: build
 # The loaders under libFuzzer (clang, ASan, UBSan, leak check), each for
 # FUZZ_TIME seconds from the committed seeds in tests/fuzz/corpus. A crash,
 # leak or time-out fails the target; the input is kept as build-fuzz/crash-*.
-# What the fuzzer learns gathers in build-fuzz/corpus for the next run.
+# What the fuzzer learns gathers in build-fuzz/corpus for the next run. Each
+# target's scratch directory goes when it ends, however it ends.
 FUZZ_TIME ?= 15
 FUZZ_FLAGS = -max_total_time=$(FUZZ_TIME) -max_len=8192 -rss_limit_mb=2048 -timeout=20 \
 	-close_fd_mask=1 -print_final_stats=1
@@ -64,9 +65,11 @@ fuzz:
 	@for t in frameset font; do \
 		mkdir -p $(FUZZ)/corpus/$$t; \
 		echo "fuzz_$$t: $(FUZZ_TIME) s, log in $(FUZZ)/fuzz_$$t.log"; \
-		./$(FUZZ)/tests/fuzz/fuzz_$$t $(FUZZ_FLAGS) -artifact_prefix=$(FUZZ)/crash-$$t- \
-			$(FUZZ)/corpus/$$t tests/fuzz/corpus/$$t </dev/null >$(FUZZ)/fuzz_$$t.log 2>&1 \
-			|| { tail -40 $(FUZZ)/fuzz_$$t.log; exit 1; }; \
+		tmp=$$(mktemp -d "$${TMPDIR:-/tmp}/lumpeko-fuzz.XXXXXX") || exit 1; \
+		TMPDIR=$$tmp ./$(FUZZ)/tests/fuzz/fuzz_$$t $(FUZZ_FLAGS) -artifact_prefix=$(FUZZ)/crash-$$t- \
+			$(FUZZ)/corpus/$$t tests/fuzz/corpus/$$t </dev/null >$(FUZZ)/fuzz_$$t.log 2>&1; \
+		status=$$?; rm -rf "$$tmp"; \
+		[ $$status = 0 ] || { tail -40 $(FUZZ)/fuzz_$$t.log; exit 1; }; \
 		grep -E '^(Done|stat::peak_rss_mb)' $(FUZZ)/fuzz_$$t.log; \
 	done
 

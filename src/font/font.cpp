@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -58,6 +59,72 @@ float unit(float v)
     return v < 1.0f ? v : 1.0f;
 }
 
+// Reads up to n coverage bytes from f as pixels of px, each the pixel of
+// its byte in pixel[]; returns how many the file held.
+long readCoverage(FILE* f, Uint32* px, long n, const Uint32* pixel)
+{
+    unsigned char chunk[4096];
+    long i = 0;
+    while (i < n) {
+        size_t want = n - i < (long)sizeof chunk ? (size_t)(n - i) : sizeof chunk;
+        size_t got = fread(chunk, 1, want, f);
+        for (size_t j = 0; j < got; j++)
+            px[i++] = pixel[chunk[j]];
+        if (got < want)
+            break;
+    }
+    return i;
+}
+
+// A surface over w x h pixels of RGBA bytes: red, green, blue, alpha in
+// bytes 0-3 of each pixel, whatever the machine's byte order.
+SDL_Surface* wrapRGBA(Uint32* px, int w, int h)
+{
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    Uint32 rmask = 0x000000FF, gmask = 0x0000FF00, bmask = 0x00FF0000, amask = 0xFF000000;
+#else
+    Uint32 rmask = 0xFF000000, gmask = 0x00FF0000, bmask = 0x0000FF00, amask = 0x000000FF;
+#endif
+    return SDL_CreateRGBSurfaceFrom(px, w, h, 32, w * 4, rmask, gmask, bmask, amask);
+}
+
+// The sheet that SDL_DisplayFormatAlpha would make of the RGBA pixels,
+// made without converting them: the conversion clears a new surface and
+// then takes SDL's generic path pixel by pixel, over the whole sheet however
+// little of it the file held. The format and flags come from converting one
+// pixel; the pixels are the font's own (SDL_PREALLOC), which freeFont frees.
+// Every pixel the file gave has the same colour, so it is looked up by
+// alpha; the rest stay zero, as in rgba, and cost nothing until read.
+SDL_Surface* displaySheet(Uint32* rgba, int width, long got, const Uint8* colour)
+{
+    SDL_Surface* one = wrapRGBA(rgba, 1, 1);
+    SDL_Surface* probe = one ? SDL_DisplayFormatAlpha(one) : NULL;
+    if (one)
+        SDL_FreeSurface(one);
+    if (!probe)
+        return NULL;
+    SDL_PixelFormat* pf = probe->format;
+    // Always 32 bits, in both SDL 1.2 libraries; anything else is refused
+    // rather than written as 32.
+    Uint32* pixels = pf->BytesPerPixel == 4 ? (Uint32*)calloc((size_t)width * width, 4) : NULL;
+    SDL_Surface* sheet = pixels ? SDL_CreateRGBSurfaceFrom(pixels, width, width, 32, width * 4,
+                             pf->Rmask, pf->Gmask, pf->Bmask, pf->Amask)
+                                : NULL;
+    if (sheet) {
+        Uint32 byAlpha[256];
+        for (int a = 0; a < 256; a++)
+            byAlpha[a] = SDL_MapRGBA(sheet->format, colour[0], colour[1], colour[2], (Uint8)a);
+        const Uint8* src = (const Uint8*)rgba;
+        for (long i = 0; i < got; i++)
+            pixels[i] = byAlpha[src[4 * i + 3]];
+        SDL_SetAlpha(sheet, probe->flags & (SDL_SRCALPHA | SDL_RLEACCELOK), pf->alpha);
+    } else {
+        free(pixels);
+    }
+    SDL_FreeSurface(probe);
+    return sheet;
+}
+
 // Formats into a buffer of TEXT_SIZE; a failed format gives an empty text.
 void formatText(char* text, const char* str, va_list ap)
 {
@@ -85,7 +152,7 @@ SDLFont* initFont(const char* fontdir, float r, float g, float b, float a)
     if (!f)
         return NULL;
     SDLFont* font = (SDLFont*)calloc(1, sizeof(SDLFont));
-    unsigned char* data = (unsigned char*)malloc((size_t)width * width * 4);
+    unsigned char* data = (unsigned char*)calloc((size_t)width * width, 4);
     int* widths = (int*)malloc(256 * sizeof(int));
     if (!font || !data || !widths) {
         fclose(f);
@@ -99,36 +166,26 @@ SDLFont* initFont(const char* fontdir, float r, float g, float b, float a)
     font->data = data;
     font->widths = widths;
 
+    // The pixel of each coverage byte: the colour, and the coverage times
+    // the alpha factor. Reading the file a block at a time and looking each
+    // byte up keeps a large sheet from costing a call and a float a pixel.
     Uint8 cr = (Uint8)(unit(r) * 255);
     Uint8 cg = (Uint8)(unit(g) * 255);
     Uint8 cb = (Uint8)(unit(b) * 255);
     float fa = unit(a);
-    // Pixels past the end of a short file are transparent.
-    int v = 0;
-    for (long i = 0; i < (long)width * width; i++) {
-        if (v != EOF)
-            v = fgetc(f);
-        unsigned char* p = data + i * 4;
-        p[0] = cr;
-        p[1] = cg;
-        p[2] = cb;
-        p[3] = v == EOF ? 0 : (Uint8)(v * fa);
+    Uint32 pixel[256];
+    for (int v = 0; v < 256; v++) {
+        Uint8 p[4] = {cr, cg, cb, (Uint8)(v * fa)};
+        memcpy(&pixel[v], p, sizeof p);
     }
+    // Pixels past the end of a short file stay zero: transparent. Memory
+    // freshly zeroed costs nothing until it is touched, so a sheet that
+    // says it is 4096 wide but holds a few bytes stays small.
+    long got = readCoverage(f, (Uint32*)data, (long)width * width, pixel);
     fclose(f);
 
-    // Red, green, blue, alpha in bytes 0-3 of each pixel, whatever the
-    // machine's byte order.
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-    Uint32 rmask = 0x000000FF, gmask = 0x0000FF00, bmask = 0x00FF0000, amask = 0xFF000000;
-#else
-    Uint32 rmask = 0xFF000000, gmask = 0x00FF0000, bmask = 0x0000FF00, amask = 0x000000FF;
-#endif
-    SDL_Surface* wrap
-        = SDL_CreateRGBSurfaceFrom(data, width, width, 32, width * 4, rmask, gmask, bmask, amask);
-    if (wrap) {
-        font->font = SDL_DisplayFormatAlpha(wrap);
-        SDL_FreeSurface(wrap);
-    }
+    Uint8 colour[3] = {cr, cg, cb};
+    font->font = displaySheet((Uint32*)data, width, got, colour);
     if (!font->font) {
         freeFont(font);
         return NULL;
@@ -198,8 +255,11 @@ void freeFont(SDLFont* font)
         return;
     free(font->widths);
     free(font->data);
-    if (font->font)
+    if (font->font) {
+        void* pixels = font->font->pixels; // the sheet's own: SDL leaves them
         SDL_FreeSurface(font->font);
+        free(pixels);
+    }
     free(font);
 }
 

@@ -35,6 +35,12 @@ void Put(const char* name, const uint8_t* bytes, size_t size, bool absent)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSetUp();
+    // The loader takes directories of up to 90 characters: in a longer one
+    // no input would load at all.
+    if (gDir.size() > 90) {
+        fprintf(stderr, "%s: over 90 characters, set a shorter TMPDIR\n", gDir.c_str());
+        abort();
+    }
     for (int c = 1; c < 256; c++)
         gAllCodes[c - 1] = (char)c;
     return 0;

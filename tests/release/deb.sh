@@ -35,7 +35,9 @@ for f in "$OUT/lumpeko_$VERSION.orig.tar.gz" "${DEB%_amd64.deb}.dsc" "$changes";
     [ -f "$f" ] || fail "no $(basename "$f")"
 done
 
-lintian --fail-on error,warning "$changes" >"$SCRATCH/lintian.log" 2>&1 ||
+# lintian leaves its mldbm-elf-* files in TMPDIR: they go with the scratch.
+mkdir "$SCRATCH/tmp"
+TMPDIR=$SCRATCH/tmp lintian --fail-on error,warning "$changes" >"$SCRATCH/lintian.log" 2>&1 ||
     { cat "$SCRATCH/lintian.log" >&2; fail "lintian"; }
 apt-get install --simulate "$DEB" >"$SCRATCH/apt.log" 2>&1 ||
     { cat "$SCRATCH/apt.log" >&2; fail "apt-get install --simulate"; }

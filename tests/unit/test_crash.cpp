@@ -27,8 +27,18 @@ TEST_P(Crash, EndsWithTheSignalsOwnStatus)
         KilledBySignal(GetParam()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, Crash, ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT));
+INSTANTIATE_TEST_SUITE_P(Signals, Crash,
+    ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT),
+    [](const ::testing::TestParamInfo<int>& info) -> std::string {
+        switch (info.param) {
+        case SIGSEGV: return "SIGSEGV";
+        case SIGBUS: return "SIGBUS";
+        case SIGFPE: return "SIGFPE";
+        case SIGILL: return "SIGILL";
+        case SIGABRT: return "SIGABRT";
+        }
+        return "signal_" + std::to_string(info.param);
+    });
 
 TEST(CrashHeld, ASignalSentDuringAnXCallWaitsForItsEnd)
 {

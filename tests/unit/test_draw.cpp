@@ -46,7 +46,10 @@ TEST_P(DrawPixelDepth, WritesMappedColourOnlyAtItsPixel)
     SDL_FreeSurface(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Draw, DrawPixelDepth, ::testing::Values(8, 16, 24, 32));
+INSTANTIATE_TEST_SUITE_P(Draw, DrawPixelDepth, ::testing::Values(8, 16, 24, 32),
+    [](const ::testing::TestParamInfo<int>& info) {
+        return "depth_" + std::to_string(info.param);
+    });
 
 TEST(Draw, DrawPixelUsesPitchAndStaysInside)
 {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -266,6 +267,56 @@ TEST_F(FontLoad, ColourIsTruncatedAndAlphaIsCoverageTimesFactor)
         if (c.A) {
             EXPECT_EQ(R, c.R);
         }
+        freeFont(f);
+    }
+}
+
+TEST_F(FontLoad, SheetIsWhatSdlMakesOfTheRgbaPixelsAtEveryDepth)
+{
+    // Every coverage and alpha, a sheet that is no multiple of 16 wide, and
+    // a "font.raw" that stops inside a row.
+    const int side = 250;
+    std::string raw;
+    for (int i = 0; i < side * 100 + 17; i++)
+        raw += (char)(i * 7);
+    WriteFile(dir / "font.ini", std::to_string(side));
+    WriteFile(dir / "font.raw", raw);
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    Uint32 rmask = 0x000000FF, gmask = 0x0000FF00, bmask = 0x00FF0000, amask = 0xFF000000;
+#else
+    Uint32 rmask = 0xFF000000, gmask = 0x00FF0000, bmask = 0x0000FF00, amask = 0x000000FF;
+#endif
+    for (int bpp : {8, 16, 24, 32}) {
+        SCOPED_TRACE("display depth " + std::to_string(bpp));
+        ASSERT_TRUE(OpenScreen(bpp));
+        SDLFont* f = initFont(dir.path.c_str(), 0.5f, 1, 0.25f, 0.7f);
+        ASSERT_TRUE(f);
+        long zeroes = 0;
+        for (long i = (long)raw.size() * 4; i < (long)side * side * 4; i++)
+            zeroes += f->data[i] == 0;
+        EXPECT_EQ(zeroes, ((long)side * side - (long)raw.size()) * 4) << "past the file's end";
+        SDL_Surface* rgba = SDL_CreateRGBSurfaceFrom(
+            f->data, side, side, 32, side * 4, rmask, gmask, bmask, amask);
+        SDL_Surface* want = SDL_DisplayFormatAlpha(rgba);
+        ASSERT_TRUE(want);
+        SDL_Surface* got = f->font;
+        EXPECT_EQ(got->flags & ~SDL_PREALLOC, want->flags) << "its pixels are the font's own";
+        EXPECT_EQ(got->format->BitsPerPixel, want->format->BitsPerPixel);
+        EXPECT_EQ(got->format->Rmask, want->format->Rmask);
+        EXPECT_EQ(got->format->Gmask, want->format->Gmask);
+        EXPECT_EQ(got->format->Bmask, want->format->Bmask);
+        EXPECT_EQ(got->format->Amask, want->format->Amask);
+        EXPECT_EQ(got->format->alpha, want->format->alpha);
+        ASSERT_EQ(got->w, side);
+        ASSERT_EQ(got->h, side);
+        int rowsDiffering = 0;
+        for (int y = 0; y < side; y++)
+            rowsDiffering += memcmp((Uint8*)got->pixels + y * got->pitch,
+                                 (Uint8*)want->pixels + y * want->pitch, side * 4)
+                != 0;
+        EXPECT_EQ(rowsDiffering, 0);
+        SDL_FreeSurface(want);
+        SDL_FreeSurface(rgba);
         freeFont(f);
     }
 }

@@ -10,6 +10,7 @@
 namespace {
 
 struct Case {
+    const char* name; // the case's name in the test list
     std::vector<const char*> args;
     int status; // -1: the game starts
     bool fullscreen;
@@ -19,26 +20,37 @@ struct Case {
 };
 
 const Case cases[] = {
-    {{}, -1, false, 1.0f, "", ""},
-    {{"-f"}, -1, true, 1.0f, "", ""},
-    {{"--fullscreen", "--scale", "2"}, -1, true, 2.0f, "", ""},
-    {{"--scale=1.5"}, -1, false, 1.5f, "", ""},
-    {{"--scale", "4"}, -1, false, 4.0f, "", ""},
-    {{"--scale", "1", "--scale", "3"}, -1, false, 3.0f, "", ""},
-    {{"--help"}, 0, false, 1.0f, "Usage: lumpeko [OPTION]...\n", ""},
-    {{"-h", "--bogus"}, 0, false, 1.0f, "  M                 sound off and on\n", ""},
-    {{"--version"}, 0, false, 1.0f, "Lumpeko " LUMPEKO_VERSION "\n", ""},
-    {{"--bogus"}, 64, false, 1.0f, "", "lumpeko: unknown option '--bogus' (see lumpeko --help)\n"},
-    {{"-fh"}, 64, false, 1.0f, "", "unknown option '-fh'"},
-    {{"sauna"}, 64, false, 1.0f, "", "unexpected argument 'sauna'"},
-    {{"--scale"}, 64, false, 1.0f, "", "a number from 1 to 4 must follow '--scale'"},
-    {{"--scale", "0.99"}, 64, false, 1.0f, "", "not '0.99'"},
-    {{"--scale=4.01"}, 64, false, 1.0f, "", "not '4.01'"},
-    {{"--scale="}, 64, false, 1.0f, "", "not ''"},
-    {{"--scale", "2x"}, 64, false, 1.0f, "", "not '2x'"},
-    {{"--scale", "nan"}, 64, false, 1.0f, "", "not 'nan'"},
-    {{"--scale", "-f"}, 64, false, 1.0f, "", "not '-f'"},
+    {"none", {}, -1, false, 1.0f, "", ""},
+    {"short_fullscreen", {"-f"}, -1, true, 1.0f, "", ""},
+    {"fullscreen_scale_two", {"--fullscreen", "--scale", "2"}, -1, true, 2.0f, "", ""},
+    {"scale_equals_one_and_a_half", {"--scale=1.5"}, -1, false, 1.5f, "", ""},
+    {"scale_four", {"--scale", "4"}, -1, false, 4.0f, "", ""},
+    {"last_scale_wins", {"--scale", "1", "--scale", "3"}, -1, false, 3.0f, "", ""},
+    {"help", {"--help"}, 0, false, 1.0f, "Usage: lumpeko [OPTION]...\n", ""},
+    {"help_before_an_unknown_option", {"-h", "--bogus"}, 0, false, 1.0f,
+        "  M                 sound off and on\n", ""},
+    {"version", {"--version"}, 0, false, 1.0f, "Lumpeko " LUMPEKO_VERSION "\n", ""},
+    {"unknown_option", {"--bogus"}, 64, false, 1.0f, "",
+        "lumpeko: unknown option '--bogus' (see lumpeko --help)\n"},
+    {"joined_short_options", {"-fh"}, 64, false, 1.0f, "", "unknown option '-fh'"},
+    {"stray_argument", {"sauna"}, 64, false, 1.0f, "", "unexpected argument 'sauna'"},
+    {"scale_without_number", {"--scale"}, 64, false, 1.0f, "",
+        "a number from 1 to 4 must follow '--scale'"},
+    {"scale_below_one", {"--scale", "0.99"}, 64, false, 1.0f, "", "not '0.99'"},
+    {"scale_equals_above_four", {"--scale=4.01"}, 64, false, 1.0f, "", "not '4.01'"},
+    {"scale_equals_nothing", {"--scale="}, 64, false, 1.0f, "", "not ''"},
+    {"scale_with_trailing_text", {"--scale", "2x"}, 64, false, 1.0f, "", "not '2x'"},
+    {"scale_nan", {"--scale", "nan"}, 64, false, 1.0f, "", "not 'nan'"},
+    {"scale_followed_by_option", {"--scale", "-f"}, 64, false, 1.0f, "", "not '-f'"},
 };
+
+// A failure shows the command line, not the bytes of the case.
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << "lumpeko";
+    for (const char* a : c.args)
+        *os << " '" << a << "'";
+}
 
 class Options : public ::testing::TestWithParam<Case> {};
 
@@ -77,6 +89,7 @@ TEST_P(Options, SetPrintAndEnd)
     windowScale = 1.0f;
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, Options, ::testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(CommandLines, Options, ::testing::ValuesIn(cases),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,18 +9,18 @@ namespace {
 
 class Round : public ::testing::Test {
 protected:
-    static TempDir* dir;
     static CSpriteBase waterSet, spotSet;
 
     static void SetUpTestSuite()
     {
         OpenScreen(32);
-        dir = new TempDir;
-        // A 40 x 40 splash and a 100 x 50 stove spot, as plain blocks.
-        waterSet.init(WriteFrameSet(*dir, "vesi", 40, 40, 90, 90, 255).c_str());
-        spotSet.init(WriteFrameSet(*dir, "kansi", 100, 50, 200, 60, 20).c_str());
+        // A 40 x 40 splash and a 100 x 50 stove spot, as plain blocks. The
+        // files go as soon as the sets are loaded: a death test's child runs
+        // this again and then exits, with no tear-down to remove them.
+        TempDir dir;
+        waterSet.init(WriteFrameSet(dir, "vesi", 40, 40, 90, 90, 255).c_str());
+        spotSet.init(WriteFrameSet(dir, "kansi", 100, 50, 200, 60, 20).c_str());
     }
-    static void TearDownTestSuite() { delete dir; }
 
     void SetUp() override
     {
@@ -37,7 +37,6 @@ protected:
     void Hit() { vesi.set(440, 450); }
 };
 
-TempDir* Round::dir = nullptr;
 CSpriteBase Round::waterSet, Round::spotSet;
 
 TEST_F(Round, HitOnTheStoveHeatsBelowTheCapOnly)

@@ -39,6 +39,9 @@ inline Uint32 PixelRGB(SDL_Surface* s, int x, int y)
 }
 
 // A temporary directory removed with everything in it at the end of scope.
+// A death test's child never reaches that end: keep none alive across one.
+// Always under /tmp, whatever TMPDIR says: the font's path test needs a
+// short one.
 struct TempDir {
     std::string path;
     TempDir()
