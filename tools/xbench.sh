@@ -49,8 +49,10 @@ for lib in classic compat wine; do
                 printf '%-44s %s\n' "Windows zip under Wine" "no zip (make windows) or no Wine"
                 exit 0
             }
-            # The tests' prefix, made by their windows_prefix test.
-            export LUMPEKO=$ZIP WINEPREFIX=$BUILD/wineprefix
+            # The tests' prefix, made by their windows_prefix test, and
+            # their scratch: Wine keeps its server's socket there.
+            export LUMPEKO=$ZIP WINEPREFIX=$BUILD/wineprefix TMPDIR=$BUILD/test-tmp
+            mkdir -p "$TMPDIR"
             sh "$ROOT/tests/windows/prefix.sh" "$WINEPREFIX"
         fi
         # shellcheck source=../tests/e2e/lib.sh

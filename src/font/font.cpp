@@ -76,6 +76,17 @@ long readCoverage(FILE* f, Uint32* px, long n, const Uint32* pixel)
     return i;
 }
 
+// How many of a sheet's n pixels the file holds, told by its size; n when
+// the size cannot be told (reading then finds out).
+long pixelsInFile(FILE* f, long n)
+{
+    if (fseek(f, 0, SEEK_END) != 0)
+        return n;
+    long size = ftell(f);
+    rewind(f);
+    return size < 0 || size > n ? n : size;
+}
+
 // A surface over w x h pixels of RGBA bytes: red, green, blue, alpha in
 // bytes 0-3 of each pixel, whatever the machine's byte order.
 SDL_Surface* wrapRGBA(Uint32* px, int w, int h)
@@ -86,43 +97,6 @@ SDL_Surface* wrapRGBA(Uint32* px, int w, int h)
     Uint32 rmask = 0xFF000000, gmask = 0x00FF0000, bmask = 0x0000FF00, amask = 0x000000FF;
 #endif
     return SDL_CreateRGBSurfaceFrom(px, w, h, 32, w * 4, rmask, gmask, bmask, amask);
-}
-
-// The sheet that SDL_DisplayFormatAlpha would make of the RGBA pixels,
-// made without converting them: the conversion clears a new surface and
-// then takes SDL's generic path pixel by pixel, over the whole sheet however
-// little of it the file held. The format and flags come from converting one
-// pixel; the pixels are the font's own (SDL_PREALLOC), which freeFont frees.
-// Every pixel the file gave has the same colour, so it is looked up by
-// alpha; the rest stay zero, as in rgba, and cost nothing until read.
-SDL_Surface* displaySheet(Uint32* rgba, int width, long got, const Uint8* colour)
-{
-    SDL_Surface* one = wrapRGBA(rgba, 1, 1);
-    SDL_Surface* probe = one ? SDL_DisplayFormatAlpha(one) : NULL;
-    if (one)
-        SDL_FreeSurface(one);
-    if (!probe)
-        return NULL;
-    SDL_PixelFormat* pf = probe->format;
-    // Always 32 bits, in both SDL 1.2 libraries; anything else is refused
-    // rather than written as 32.
-    Uint32* pixels = pf->BytesPerPixel == 4 ? (Uint32*)calloc((size_t)width * width, 4) : NULL;
-    SDL_Surface* sheet = pixels ? SDL_CreateRGBSurfaceFrom(pixels, width, width, 32, width * 4,
-                             pf->Rmask, pf->Gmask, pf->Bmask, pf->Amask)
-                                : NULL;
-    if (sheet) {
-        Uint32 byAlpha[256];
-        for (int a = 0; a < 256; a++)
-            byAlpha[a] = SDL_MapRGBA(sheet->format, colour[0], colour[1], colour[2], (Uint8)a);
-        const Uint8* src = (const Uint8*)rgba;
-        for (long i = 0; i < got; i++)
-            pixels[i] = byAlpha[src[4 * i + 3]];
-        SDL_SetAlpha(sheet, probe->flags & (SDL_SRCALPHA | SDL_RLEACCELOK), pf->alpha);
-    } else {
-        free(pixels);
-    }
-    SDL_FreeSurface(probe);
-    return sheet;
 }
 
 // Formats into a buffer of TEXT_SIZE; a failed format gives an empty text.
@@ -151,8 +125,16 @@ SDLFont* initFont(const char* fontdir, float r, float g, float b, float a)
     f = openFontFile(fontdir, "font.raw");
     if (!f)
         return NULL;
+    // The sheet holds the rows that the file reaches, at least one. Below
+    // them all would be transparent, and a blit draws from what the sheet
+    // has, so the text comes out the same; a font.ini that claims a large
+    // sheet over a few bytes then costs no more than those bytes.
+    long pixels = pixelsInFile(f, (long)width * width);
+    int rows = (int)((pixels + width - 1) / width);
+    if (rows < 1)
+        rows = 1;
     SDLFont* font = (SDLFont*)calloc(1, sizeof(SDLFont));
-    unsigned char* data = (unsigned char*)calloc((size_t)width * width, 4);
+    unsigned char* data = (unsigned char*)calloc((size_t)rows * width, 4);
     int* widths = (int*)malloc(256 * sizeof(int));
     if (!font || !data || !widths) {
         fclose(f);
@@ -178,14 +160,15 @@ SDLFont* initFont(const char* fontdir, float r, float g, float b, float a)
         Uint8 p[4] = {cr, cg, cb, (Uint8)(v * fa)};
         memcpy(&pixel[v], p, sizeof p);
     }
-    // Pixels past the end of a short file stay zero: transparent. Memory
-    // freshly zeroed costs nothing until it is touched, so a sheet that
-    // says it is 4096 wide but holds a few bytes stays small.
-    long got = readCoverage(f, (Uint32*)data, (long)width * width, pixel);
+    // Pixels past the end of a short file stay zero: transparent.
+    readCoverage(f, (Uint32*)data, (long)rows * width, pixel);
     fclose(f);
 
-    Uint8 colour[3] = {cr, cg, cb};
-    font->font = displaySheet((Uint32*)data, width, got, colour);
+    SDL_Surface* wrap = wrapRGBA((Uint32*)data, width, rows);
+    if (wrap) {
+        font->font = SDL_DisplayFormatAlpha(wrap);
+        SDL_FreeSurface(wrap);
+    }
     if (!font->font) {
         freeFont(font);
         return NULL;
@@ -255,11 +238,8 @@ void freeFont(SDLFont* font)
         return;
     free(font->widths);
     free(font->data);
-    if (font->font) {
-        void* pixels = font->font->pixels; // the sheet's own: SDL leaves them
+    if (font->font)
         SDL_FreeSurface(font->font);
-        free(pixels);
-    }
     free(font);
 }
 

@@ -4,18 +4,19 @@
 #include <SDL.h>
 
 struct SDLFont {
-    SDL_Surface* font;   // glyph sheet, display format with per-pixel alpha,
-                         // over pixels of its own that freeFont frees
+    SDL_Surface* font;   // glyph sheet, display format with per-pixel alpha
     int width;           // side of the square sheet
     int charWidth;       // side of one cell: width / 16
     int* widths;         // 256 glyph widths
     unsigned char* data; // the sheet's RGBA bytes as loaded
 };
+// A whole "font.raw" gives a sheet of width x width; a short one, as many
+// rows as it reaches (at least one), in data and in font alike.
 
 // Null when "font.ini" or "font.raw" cannot be opened, the sheet is not
 // 16 to 4096 pixels wide or the directory path is over 90 characters.
-// Pixels missing from a short "font.raw" are transparent, all four bytes
-// zero; widths missing from "font.dat" (or all of them, without one) are
+// Pixels missing from a short "font.raw" are transparent (the rows it never
+// reaches draw nothing); widths missing from "font.dat" (or all of them, without one) are
 // charWidth, and none is wider than that. Set the video mode first: the
 // sheet takes its format.
 SDLFont* initFont(const char* fontdir, float r, float g, float b, float a);

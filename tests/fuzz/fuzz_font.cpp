@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "font/font.h"
@@ -19,16 +20,30 @@ namespace {
 char gAllCodes[256]; // every code but the terminator
 
 // Writes one file of the input, or removes it when it is to be absent, so
-// that no file of the previous input stays behind.
-void Put(const char* name, const uint8_t* bytes, size_t size, bool absent)
+// that no file of the previous input stays behind. A file that the last
+// input left as this one wants it stays: a mutation mostly changes one of
+// the three, and the writing would otherwise cost more than the loading.
+struct Last {
+    bool present = false;
+    std::string bytes;
+};
+
+void Put(const char* name, Last& last, const uint8_t* bytes, size_t size, bool absent)
 {
-    std::string path = gDir + "/" + name;
-    if (absent) {
-        unlink(path.c_str());
+    if (absent ? !last.present
+               : last.present && last.bytes.size() == size
+                && (size == 0 || !memcmp(last.bytes.data(), bytes, size)))
         return;
-    }
-    WriteFile(path, bytes, size);
+    std::string path = gDir + "/" + name;
+    last.present = !absent;
+    last.bytes.assign((const char*)bytes, absent ? 0 : size);
+    if (absent)
+        unlink(path.c_str());
+    else
+        WriteFile(path, bytes, size);
 }
+
+Last gIni, gDat, gRaw;
 
 } // namespace
 
@@ -59,13 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         datLen = 0;
     if (iniLen > size - at)
         iniLen = size - at;
-    Put("font.ini", data + at, iniLen, noIni);
+    Put("font.ini", gIni, data + at, iniLen, noIni);
     at += iniLen;
     if (datLen > size - at)
         datLen = size - at;
-    Put("font.dat", data + at, datLen, noDat);
+    Put("font.dat", gDat, data + at, datLen, noDat);
     at += datLen;
-    Put("font.raw", data + at, size - at, false);
+    Put("font.raw", gRaw, data + at, size - at, false);
 
     SDLFont* font = initFont(gDir.c_str(), 1.0f, 0.0f, 0.0f);
     if (!font)

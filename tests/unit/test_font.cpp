@@ -274,7 +274,7 @@ TEST_F(FontLoad, ColourIsTruncatedAndAlphaIsCoverageTimesFactor)
 TEST_F(FontLoad, SheetIsWhatSdlMakesOfTheRgbaPixelsAtEveryDepth)
 {
     // Every coverage and alpha, a sheet that is no multiple of 16 wide, and
-    // a "font.raw" that stops inside a row.
+    // a "font.raw" that stops inside its 101st row: the sheet has 101 rows.
     const int side = 250;
     std::string raw;
     for (int i = 0; i < side * 100 + 17; i++)
@@ -291,16 +291,17 @@ TEST_F(FontLoad, SheetIsWhatSdlMakesOfTheRgbaPixelsAtEveryDepth)
         ASSERT_TRUE(OpenScreen(bpp));
         SDLFont* f = initFont(dir.path.c_str(), 0.5f, 1, 0.25f, 0.7f);
         ASSERT_TRUE(f);
+        const int rows = 101;
         long zeroes = 0;
-        for (long i = (long)raw.size() * 4; i < (long)side * side * 4; i++)
+        for (long i = (long)raw.size() * 4; i < (long)rows * side * 4; i++)
             zeroes += f->data[i] == 0;
-        EXPECT_EQ(zeroes, ((long)side * side - (long)raw.size()) * 4) << "past the file's end";
+        EXPECT_EQ(zeroes, ((long)rows * side - (long)raw.size()) * 4) << "past the file's end";
         SDL_Surface* rgba = SDL_CreateRGBSurfaceFrom(
-            f->data, side, side, 32, side * 4, rmask, gmask, bmask, amask);
+            f->data, side, rows, 32, side * 4, rmask, gmask, bmask, amask);
         SDL_Surface* want = SDL_DisplayFormatAlpha(rgba);
         ASSERT_TRUE(want);
         SDL_Surface* got = f->font;
-        EXPECT_EQ(got->flags & ~SDL_PREALLOC, want->flags) << "its pixels are the font's own";
+        EXPECT_EQ(got->flags, want->flags);
         EXPECT_EQ(got->format->BitsPerPixel, want->format->BitsPerPixel);
         EXPECT_EQ(got->format->Rmask, want->format->Rmask);
         EXPECT_EQ(got->format->Gmask, want->format->Gmask);
@@ -308,9 +309,9 @@ TEST_F(FontLoad, SheetIsWhatSdlMakesOfTheRgbaPixelsAtEveryDepth)
         EXPECT_EQ(got->format->Amask, want->format->Amask);
         EXPECT_EQ(got->format->alpha, want->format->alpha);
         ASSERT_EQ(got->w, side);
-        ASSERT_EQ(got->h, side);
+        ASSERT_EQ(got->h, rows);
         int rowsDiffering = 0;
-        for (int y = 0; y < side; y++)
+        for (int y = 0; y < rows; y++)
             rowsDiffering += memcmp((Uint8*)got->pixels + y * got->pitch,
                                  (Uint8*)want->pixels + y * want->pitch, side * 4)
                 != 0;
@@ -348,7 +349,16 @@ TEST_F(FontLoad, ShortOrMissingFilesFallBack)
     ASSERT_TRUE(font);
     EXPECT_EQ(font->data[99 * 4 + 3], 255);
     EXPECT_EQ(font->data[100 * 4 + 3], 0) << "missing pixels are transparent";
-    EXPECT_EQ(font->data[(32 * 32 - 1) * 4 + 3], 0);
+    EXPECT_EQ(font->data[(4 * 32 - 1) * 4 + 3], 0);
+    // The sheet ends with the row that the file reached: the cells below
+    // it draw nothing; one of the first draws its whole rectangle, the
+    // glyph's width and two columns more, the cell's height.
+    EXPECT_EQ(font->font->h, 4);
+    drawString(screen, font, 100, 50, "\xFF\x80");
+    EXPECT_EQ(InkedPixels(), 0);
+    drawString(screen, font, 100, 50, "%c", 0x01);
+    EXPECT_EQ(InkedPixels(), (1 + 2) * 2);
+    SDL_FillRect(screen, NULL, 0);
     EXPECT_EQ(font->widths[99], 1);
     EXPECT_EQ(font->widths[100], 2) << "missing widths are the cell's";
     EXPECT_EQ(font->widths[255], 2);
