@@ -43,9 +43,10 @@ apt-get "${APTOPT[@]}" update >"$APT/update.log" 2>&1 || { cat "$APT/update.log"
 
 WORK=$DIR/work
 for dsc in "$DIR"/sources/*.dsc; do
-    # The "cannot verify inline signature" warning only means that
-    # debian-keyring is not installed; the index has vouched for the .dsc.
-    (cd "$WORK" && dpkg-source --no-check -x "$dsc" >/dev/null 2>&1) ||
+    # Checks each tarball against the .dsc. The "cannot verify inline
+    # signature" warning only means that debian-keyring is not installed;
+    # the signed index has vouched for the .dsc.
+    (cd "$WORK" && dpkg-source -x "$dsc" >/dev/null 2>&1) ||
         { echo "tools/winlibs.sh: could not unpack $dsc" >&2; exit 1; }
 done
 src() { find "$WORK" -maxdepth 1 -type d -name "$1-*" | head -n1; }
