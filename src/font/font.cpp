@@ -60,8 +60,8 @@ float unit(float v)
 }
 
 // Reads up to n coverage bytes from f as pixels of px, each the pixel of
-// its byte in pixel[]; returns how many the file held.
-long readCoverage(FILE* f, Uint32* px, long n, const Uint32* pixel)
+// its byte in pixel[]; those the file does not hold are left as they are.
+void readCoverage(FILE* f, Uint32* px, long n, const Uint32* pixel)
 {
     unsigned char chunk[4096];
     long i = 0;
@@ -73,7 +73,6 @@ long readCoverage(FILE* f, Uint32* px, long n, const Uint32* pixel)
         if (got < want)
             break;
     }
-    return i;
 }
 
 // How many of a sheet's n pixels the file holds, told by its size; n when

@@ -16,9 +16,9 @@ struct SDLFont {
 // Null when "font.ini" or "font.raw" cannot be opened, the sheet is not
 // 16 to 4096 pixels wide or the directory path is over 90 characters.
 // Pixels missing from a short "font.raw" are transparent (the rows it never
-// reaches draw nothing); widths missing from "font.dat" (or all of them, without one) are
-// charWidth, and none is wider than that. Set the video mode first: the
-// sheet takes its format.
+// reaches draw nothing); widths missing from "font.dat" (or all of them,
+// without one) are charWidth, and none is wider than that. Set the video
+// mode first: the sheet takes its format.
 SDLFont* initFont(const char* fontdir, float r, float g, float b, float a);
 inline SDLFont* initFont(const char* fontdir, float r, float g, float b)
 {

@@ -1,6 +1,5 @@
 // The window on the desktop: fullscreen and back, and a larger window.
 #include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 
 #include "shell/game.h"
@@ -15,16 +14,13 @@ void ToggleFullscreen()
 {
     HoldFatalSignals();
     if (!SDL_WM_ToggleFullScreen(screen)) {
-        const Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
         const Uint32 was = screen->flags & SDL_FULLSCREEN;
-        SDL_Surface* display = SDL_SetVideoMode(1024, 600, 0, flags | (was ^ SDL_FULLSCREEN));
+        SDL_Surface* display = SetVideoMode(was ^ SDL_FULLSCREEN);
         // The old surface is gone after a failed call: back to the old mode.
         if (!display)
-            display = SDL_SetVideoMode(1024, 600, 0, flags | was);
-        if (!display) {
-            printf("Couldn't set %dx%d video mode: %s", 1024, 600, SDL_GetError());
-            exit(2);
-        }
+            display = SetVideoMode(was);
+        if (!display)
+            NoVideoMode();
         UseScreen(display);
     }
     ReleaseFatalSignals();

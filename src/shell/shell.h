@@ -16,6 +16,10 @@ void LoadAssets();     // font, frame sets and sprites, music, levels, chunks
 void LoadImages();     // the six background pictures
 void SetTransperent(); // colour keys of the title decorations
 void DrawStart(SDL_Surface* screen);
+// The 1024 x 600 display, double-buffered, with SDL_FULLSCREEN or 0; null
+// when SDL cannot set it. NoVideoMode says so and ends the game, status 2.
+SDL_Surface* SetVideoMode(Uint32 fullscreen);
+void NoVideoMode();
 void ShutDown(); // frees the music, four chunks and the font
 
 // What differs by platform (posix.cpp on Linux, windows.cpp on Windows).

@@ -25,11 +25,9 @@ void StartUp()
     atexit(SDL_Quit);
 
     SetIcon();
-    screen = SDL_SetVideoMode(1024, 600, 0, SDL_HWSURFACE | SDL_DOUBLEBUF);
-    if (!screen) {
-        printf("Couldn't set %dx%d video mode: %s", 1024, 600, SDL_GetError());
-        exit(2);
-    }
+    screen = SetVideoMode(0);
+    if (!screen)
+        NoVideoMode();
     if (fullscreenAtStart)
         ToggleFullscreen();
 
@@ -52,6 +50,17 @@ void StartUp()
     SDL_WM_SetCaption("Lumpeko", NULL);
     LoadImages();
     SetTransperent();
+}
+
+SDL_Surface* SetVideoMode(Uint32 fullscreen)
+{
+    return SDL_SetVideoMode(1024, 600, 0, SDL_HWSURFACE | SDL_DOUBLEBUF | fullscreen);
+}
+
+void NoVideoMode()
+{
+    printf("Couldn't set %dx%d video mode: %s", 1024, 600, SDL_GetError());
+    exit(2);
 }
 
 static void LoadSprite(CSpriteBase& base, CSprite& sprite, const char* dir, float x, float y)
