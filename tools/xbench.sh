@@ -13,24 +13,24 @@ for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "xbench: $tool is missing (tools/deps.sh test)"; exit 0; }
 done
 
-# rate FILE SECONDS: passes per second over the next SECONDS.
-rate() {
-    [ "$1" = wine ] && { wine_rate "$2"; return; }
-    local n1 t1 n2 t2
-    read -r n1 t1 < <(tail -n1 "$1")
-    sleep "$2"
-    read -r n2 t2 < <(tail -n1 "$1")
-    awk -v n="$((n2 - n1))" -v t="$((t2 - t1))" 'BEGIN { printf "%6.0f", (t > 0 ? n * 1000 / t : 0) }'
+# passes: "flips milliseconds" so far, as tools/passcount.c writes them; for
+# the Windows zip, from Wine's trace of the game's blits, as each flip of
+# classic SDL on Windows is one blit of the whole window.
+passes() {
+    if [ "$lib" = wine ]; then
+        echo "$(grep -c NtGdiStretchBlt "$GAME_ERR") $(now_ms)"
+    else
+        tail -n1 "$count"
+    fi
 }
 
-# wine_rate SECONDS: the same from Wine's trace of the game's blits: each
-# flip of classic SDL on Windows is one blit of the whole window.
-wine_rate() {
-    local n1 n2
-    n1=$(grep -c NtGdiStretchBlt "$GAME_ERR")
+# rate SECONDS: passes per second over the next SECONDS.
+rate() {
+    local n1 t1 n2 t2
+    read -r n1 t1 < <(passes)
     sleep "$1"
-    n2=$(grep -c NtGdiStretchBlt "$GAME_ERR")
-    awk -v n="$((n2 - n1))" -v t="$1" 'BEGIN { printf "%6.0f", n / t }'
+    read -r n2 t2 < <(passes)
+    awk -v n="$((n2 - n1))" -v t="$((t2 - t1))" 'BEGIN { printf "%6.0f", (t > 0 ? n * 1000 / t : 0) }'
 }
 
 echo
@@ -60,7 +60,6 @@ for lib in classic compat wine; do
         count=$SCRATCH/passes
         start_x 24
         if [ "$lib" = wine ]; then
-            count=wine
             start_game "$LUMPEKO_ROOT" SDL_AUDIODRIVER=dummy WINEDEBUG=-all,+bitblt
         else
             start_game "$LUMPEKO_ROOT" SDL_AUDIODRIVER=dummy LD_PRELOAD="$PRELOAD" PASSCOUNT_FILE="$count"
@@ -68,10 +67,10 @@ for lib in classic compat wine; do
         find_window
         focus
         sleep 1
-        title=$(rate "$count" 3)
+        title=$(rate 3)
         key_tap space
         sleep 1
-        round=$(rate "$count" 3)
+        round=$(rate 3)
         key_tap Escape
         expect_exit 0 5
         case $lib in

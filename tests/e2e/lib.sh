@@ -106,7 +106,7 @@ _cleanup() {
         _kill_wait "$GAME_PID"
     fi
     # Wine's own processes of the prefix talk to this X server too.
-    [ "$SDL_LIB" = wine ] && env "${SDL_ENV[@]}" wineserver -k 2>/dev/null
+    [ "$SDL_LIB" = wine ] && sdl_env wineserver -k 2>/dev/null
     [ -n "$WM_PID" ] && _kill_wait "$WM_PID"
     [ -n "$X_PID" ] && _kill_wait "$X_PID"
     if [ -n "$WATCHDOG_PID" ]; then

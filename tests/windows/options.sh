@@ -14,7 +14,7 @@ run() {
     (
         cd "$LUMPEKO_ROOT" || exit 99
         unset DISPLAY
-        env "${SDL_ENV[@]}" wine "$LUMPEKO" "$@" >"$SCRATCH/out" 2>"$SCRATCH/err"
+        sdl_env "${GAME_RUNNER[@]}" "$LUMPEKO" "$@" >"$SCRATCH/out" 2>"$SCRATCH/err"
     )
     STATUS=$?
     # Text written on Windows ends its lines with CR LF.
@@ -34,7 +34,7 @@ run --bogus
 [ "$ERR" = "lumpeko: unknown option '--bogus' (see lumpeko --help)" ] || fail "--bogus said '$ERR'"
 
 # Wine's desktop process of the runs above has no display: end it.
-env "${SDL_ENV[@]}" wineserver -k
+sdl_env wineserver -k
 
 # From elsewhere, as a shortcut or a console in another folder starts it.
 start_x 24
