@@ -132,7 +132,14 @@ _cleanup() {
 _show() { # title file: the tail of a file, with odd bytes escaped
     [ -s "$2" ] || return 0
     log "--- $1 ---"
-    tail -c 2000 "$2" | od -An -c | head -40 >&2
+    tail -c 2000 "$2" | show_text | tail -n 40 >&2
+}
+
+# show_text: standard input as readable text, odd bytes escaped as cat -v
+# does (0xE4 as M-d), and a line end added where the text has none.
+show_text() {
+    cat -v
+    echo
 }
 
 trap _cleanup EXIT

@@ -59,6 +59,6 @@ key_tap Escape
 expect_exit 0 5
 cmp "$SCRATCH/expected.out" "$GAME_OUT" || {
     log "expected:"
-    od -An -c "$SCRATCH/expected.out" >&2
+    show_text <"$SCRATCH/expected.out" >&2
     fail "standard output does not name exactly the missing pictures and frame sets"
 }

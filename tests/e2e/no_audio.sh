@@ -44,6 +44,6 @@ else
     cmp -s "$SCRATCH/expected.out" "$GAME_OUT"
 fi || {
     log "expected:"
-    od -An -c "$SCRATCH/expected.out" >&2
+    show_text <"$SCRATCH/expected.out" >&2
     fail "standard output is not the no-audio message"
 }

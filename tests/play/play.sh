@@ -34,13 +34,30 @@ enter_round() {
 # HEAT, STAMINA and HANGOVER (steps of the bars); BARS_MS is its now_ms.
 # shellcheck disable=SC2120 # the playthroughs name their screenshots
 read_bars() {
-    local f=$SCRATCH/${1:-bars}.ppm words
+    local f=$SCRATCH/${1:-bars}.ppm
     _game_gone_check
     BARS_MS=$(now_ms)
     shot "$f" || fail "no screenshot"
-    words=$(play bars "$f") || fail "could not read the bars"
+    bars_of "$f"
+}
+
+# bars_of SHOT: the bar lengths of a screenshot already taken.
+bars_of() {
+    local words
+    words=$(play bars "$1") || fail "could not read the bars"
     # shellcheck disable=SC2034 # HANGOVER is read by the playthroughs
     read -r _ POWER _ HEAT _ STAMINA _ HANGOVER <<<"$words"
+}
+
+# released_bars: true when a fresh screenshot shows the bather idle, and its
+# bars are then read. After a release of Up that frame is the first in which
+# nothing charges any more.
+released_bars() {
+    local f=$SCRATCH/released.ppm
+    _game_gone_check
+    BARS_MS=$(now_ms)
+    shot "$f" || return 1
+    shows_pose "$f" ukko && bars_of "$f"
 }
 
 # Polled conditions on the bars.
@@ -113,10 +130,15 @@ end_picture_shown() {
 # pose_is SET: the bather is drawn in that pose (ukko idle, kalja drinking,
 # piiska whipping, kiuas throwing), from a fresh screenshot.
 pose_is() {
-    local want=$1 got
     _game_gone_check
     shot "$SCRATCH/pose.ppm" || return 1
-    got=$(play pose "$SCRATCH/pose.ppm" "$DATA") || return 1
+    shows_pose "$SCRATCH/pose.ppm" "$1"
+}
+
+# shows_pose SHOT SET: that screenshot shows the bather in that pose.
+shows_pose() {
+    local want=$2 got
+    got=$(play pose "$1" "$DATA") || return 1
     echo "pose: $got" >"$VERDICT"
     set -- $got
     [ "$1" = "$want" ] && at_least "$2" 0.95

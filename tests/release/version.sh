@@ -39,7 +39,8 @@ if cmp -s "$SCRATCH/want" "$SCRATCH/out"; then
     echo "lumpeko --version: $(cat "$SCRATCH/out")"
 else
     echo "FAIL: lumpeko --version printed this, not 'Lumpeko $VERSION' and a newline:" >&2
-    head -c 300 "$SCRATCH/out" | od -An -c >&2
+    head -c 300 "$SCRATCH/out" | cat -v >&2
+    echo >&2
     bad=1
 fi
 same "lumpeko --version, standard error" "$(head -c 300 "$SCRATCH/err")" ""

@@ -111,7 +111,7 @@ run_case() {
     cmp -s "$SCRATCH/expected.out" "$GAME_OUT" ||
         { [ "$kind" = half ] && cmp -s "$SCRATCH/expected-half.out" "$GAME_OUT"; } || {
         log "expected:"
-        od -An -c "$SCRATCH/expected.out" >&2
+        show_text <"$SCRATCH/expected.out" >&2
         fail "standard output is not the messages due"
     }
 }
