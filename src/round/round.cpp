@@ -17,17 +17,12 @@ static void Show(CSprite& sprite)
 }
 
 // The frame that ends the round goes to the display with its end picture,
-// and stays there long enough to be read; the window keeps answering.
+// and stays there long enough to be read.
 static void EndRound(CSprite& picture)
 {
     Show(picture);
     Flip(screen);
-    Uint32 until = SDL_GetTicks() + 2000;
-    while (SDL_GetTicks() < until) {
-        SDL_Event event;
-        while (PollEvent(&event)) {}
-        SDL_Delay(10);
-    }
+    HoldEndPicture();
     exit(1);
 }
 

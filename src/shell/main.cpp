@@ -10,13 +10,7 @@ int main(int argc, char** argv)
     if (status >= 0)
         return status;
     StartUp();
-
-    bool done = false;
-    // Outlives each pass: the Up release is tested on the last event polled.
-    SDL_Event event = {};
-    while (!done)
-        done = GamePass(event);
-
+    MainLoop();
     ShutDown();
     return 0;
 }

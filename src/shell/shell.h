@@ -22,10 +22,17 @@ SDL_Surface* SetVideoMode(Uint32 fullscreen);
 void NoVideoMode();
 void ShutDown(); // frees the music, four chunks and the font
 
-// What differs by platform (posix.cpp on Linux, windows.cpp on Windows).
+// What differs by platform: posix.cpp on Linux, windows.cpp on Windows,
+// and desktop.cpp on both; web.cpp in a browser.
 // First thing of all: on Windows, the console the game was started from and
-// the folder that holds data/; nothing on Linux.
+// the folder that holds data/; nothing elsewhere.
 void StartPlatform();
+// Passes until the player quits. In a browser the page's animation frames
+// run them, and the end of the game comes from there: this never returns.
+void MainLoop();
+// The frame that ends a round stays on the display: two seconds in the
+// window on the desktop; in a browser the page keeps it.
+void HoldEndPicture();
 // On Linux SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT: SDL_Quit, then die
 // of the signal, within about a second even if SDL_Quit hangs. Windows
 // keeps its own handling of a fault.
