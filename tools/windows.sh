@@ -72,19 +72,20 @@ rm -f "$OUT/$NAME.zip"
 (cd "$STAGE" && find "$NAME" -type f | LC_ALL=C sort | TZ=UTC zip -X -D -q -9 "$OUT/$NAME.zip" -@)
 
 # --- the corresponding source ------------------------------------------------
-# The Debian source packages as apt fetched them, and the script that built
+# The Debian source packages as apt fetched them, and the scripts that built
 # them, under one folder.
 SRCNAME=$NAME-sources
 SRCSTAGE=$OUT/stage/$SRCNAME
 mkdir -p "$SRCSTAGE"
 cp "$OUT"/libs/sources/* "$SRCSTAGE/"
-cp "$ROOT/tools/winlibs.sh" "$SRCSTAGE/"
+cp "$ROOT/tools/winlibs.sh" "$ROOT/tools/debsrc.sh" "$SRCSTAGE/"
 cat >"$SRCSTAGE/README.txt" <<EOF
 The source of the libraries in $NAME.zip: Debian 12's source packages
 of libogg, libvorbis, SDL 1.2 (libsdl1.2) and SDL_mixer 1.2 (sdl-mixer1.2),
 as apt fetched them. "dpkg-source -x FILE.dsc" unpacks one with Debian's
-patches applied; winlibs.sh, from the game's source, is the script that
-fetched and built them with Debian 12's mingw-w64 cross-compiler.
+patches applied; winlibs.sh and debsrc.sh, from the game's source, are
+the scripts that fetched them and built them with Debian 12's mingw-w64
+cross-compiler.
 EOF
 fix_stamps "$SRCSTAGE"
 tar --sort=name --mtime='2000-01-01 00:00:00 UTC' --owner=0 --group=0 --numeric-owner \
