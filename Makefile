@@ -5,11 +5,13 @@ FUZZ := build-fuzz
 DIST := build-dist
 DEB := build-deb
 WIN := build-win
+WEB := build-web
+PORT ?= 8000
 JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build play check test asan bench fuzz fuzz-long data screenshots windows win-zip clean
+.PHONY: all build play check test asan bench fuzz fuzz-long data screenshots windows win-zip web web-zip serve-web clean
 
 all: build
 
@@ -29,8 +31,9 @@ build:
 play: build
 	./$(BUILD)/lumpeko $(ARGS)
 
-# The tests play the Windows zip under Wine too.
-test: build win-zip
+# The tests play the Windows zip under Wine and the browser zip in Chromium
+# too.
+test: build win-zip web-zip
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -45,10 +48,11 @@ check: test asan fuzz
 
 # The frame benchmark on the dummy display, with the real data/; then the
 # passes per second of the real game under Xvfb on both SDL 1.2 libraries,
-# and of the Windows zip under Wine if it is built.
+# of the Windows zip under Wine and of the browser zip in Chromium, where
+# they are built.
 bench: build
 	./$(BUILD)/lumpeko_bench
-	tools/xbench.sh $(BUILD) $(WIN)
+	tools/xbench.sh $(BUILD) $(WIN) $(WEB)
 
 # The loaders under libFuzzer (clang, ASan, UBSan, leak check), each for
 # FUZZ_TIME seconds from the committed seeds in tests/fuzz/corpus. A crash,
@@ -85,6 +89,20 @@ windows:
 win-zip:
 	LUMPEKO_WERROR=$(WERROR) tools/windows.sh $(WIN)
 
+# The browser zip, $(WEB)/lumpeko-VERSION-web.zip, and the libraries'
+# source beside it. The libraries are built once, in $(WEB)/libs.
+web:
+	tools/deps.sh web
+	@$(MAKE) --no-print-directory web-zip
+
+web-zip:
+	LUMPEKO_WERROR=$(WERROR) tools/web.sh $(WEB)
+
+# The browser build served to this computer alone, at PORT.
+serve-web: web
+	@cd $(WEB)/site/lumpeko-*-web && echo "Open http://127.0.0.1:$(PORT)/ in a browser (Ctrl-C stops the server)" && \
+		python3 -m http.server --bind 127.0.0.1 $(PORT) 2>/dev/null
+
 data:
 	tools/deps.sh data
 	tools/gen_data.sh
@@ -115,4 +133,4 @@ deb:
 	tools/release.sh deb $(DEB)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DIST) $(DEB) $(WIN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DIST) $(DEB) $(WIN) $(WEB)

@@ -5,6 +5,7 @@
 #   tools/deps.sh data   - regenerate data/ and the screenshots in docs/
 #   tools/deps.sh deb    - build the Debian package (make deb)
 #   tools/deps.sh windows - cross-build the Windows zip (make windows)
+#   tools/deps.sh web    - build the browser zip (make web)
 # Quick and silent when everything is there already. Without apt-get it
 # installs nothing: it goes on when the game's build needs are there, and
 # otherwise says what to install.
@@ -15,9 +16,13 @@ DEB="$GAME git debhelper dpkg-dev"
 # The Windows build: mingw-w64, and dpkg-source to unpack the libraries'
 # Debian source packages. The tests run the zip under 64-bit Wine.
 WINDOWS="$GAME g++-mingw-w64-x86-64 dpkg-dev zip"
+# The browser build: emscripten, dpkg-source, and the autotools that remake
+# SDL's configure once its drivers are in. The tests drive Chromium over
+# its DevTools protocol with python3-websocket.
+WEB="$GAME emscripten dpkg-dev autoconf automake libtool zip"
 # libsdl1.2-compat: the SDL2-backed SDL 1.2 of current distributions, which
 # the tests run the same binary on too (it installs beside classic SDL).
-TEST="$DEB $WINDOWS wine wine64 libsdl1.2-compat libgtest-dev xvfb xauth xdotool x11-utils openbox libx11-dev imagemagick faketime sox python3 python3-pil
+TEST="$DEB $WINDOWS $WEB chromium python3-websocket wine wine64 libsdl1.2-compat libgtest-dev xvfb xauth xdotool x11-utils openbox libx11-dev imagemagick faketime sox python3 python3-pil
       clang libclang-rt-14-dev desktop-file-utils appstream man-db groff-base lintian
       shellcheck cppcheck clang-format"
 DATA="$GAME python3 python3-pil python3-numpy fonts-dejavu-core espeak-ng sox vorbis-tools pngquant"
@@ -28,7 +33,8 @@ test) WANT="$TEST" ;;
 data) WANT="$DATA" ;;
 deb) WANT="$DEB" ;;
 windows) WANT="$WINDOWS" ;;
-*) echo "usage: $0 game|test|data|deb|windows" >&2; exit 2 ;;
+web) WANT="$WEB" ;;
+*) echo "usage: $0 game|test|data|deb|windows|web" >&2; exit 2 ;;
 esac
 
 if ! command -v apt-get >/dev/null 2>&1; then

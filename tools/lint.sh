@@ -21,7 +21,8 @@ SH=$(files | while read -r f; do
     *) head -n1 "$f" 2>/dev/null | grep -qE '^#!.*/(env )?(ba)?sh' && echo "$f" ;;
     esac
 done)
-C=$(files | grep -E '\.(c|cpp|h)$')
+# The drivers that the browser build adds to SDL keep SDL's own layout.
+C=$(files | grep -E '\.(c|cpp|h)$' | grep -v '^dist/web/sdl/')
 SOURCES=$(echo "$C" | grep -v '\.h$')
 
 if [ "${1:-}" = --fix ]; then

@@ -1,0 +1,195 @@
+/*
+    SDL 1.2 in a browser (Emscripten): written for the game Lumpeko
+    Copyright (C) 2026 The Lumpeko developers
+
+    This library is free software; you can redistribute it and/or
+    modify it under the terms of the GNU Lesser General Public
+    License as published by the Free Software Foundation; either
+    version 2.1 of the License, or (at your option) any later version.
+
+    This library is distributed in the hope that it will be useful,
+    but WITHOUT ANY WARRANTY; without even the implied warranty of
+    MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.  See the GNU
+    Lesser General Public License for more details.
+
+    You should have received a copy of the GNU Lesser General Public
+    License along with this library; if not, write to the Free Software
+    Foundation, Inc., 51 Franklin St, Fifth Floor, Boston, MA  02110-1301  USA
+*/
+#include "SDL_config.h"
+
+/* WebAudio as an SDL 1.2 audio device, for programs built with Emscripten.
+
+   Built without threads, SDL takes a driver whose OpenAudio returns 1 as
+   one that calls the mixing callback itself (SDL_audio.c: "interrupt
+   driven audio, without thread"). Here a ScriptProcessorNode asks for each
+   buffer on the browser's main thread, between the program's main loop
+   iterations, and EMAUD_Fill runs SDL's callback for it as SDL_RunAudio
+   would. Browsers start sound only after a gesture: the context resumes at
+   the first key, click or touch. */
+
+#include <emscripten.h>
+
+#include "SDL_audio.h"
+#include "../SDL_audiomem.h"
+#include "../SDL_audio_c.h"
+#include "../SDL_sysaudio.h"
+
+#include "SDL_emscriptenaudio.h"
+
+#define EMAUD_DRIVER_NAME "emscripten"
+
+/* The node's buffer, at least: the main thread that fills it also runs the
+   program, and a buffer of SDL's usual 2048 frames (46 ms) ran dry there
+   now and then. The node then asks for several of SDL's buffers at once. */
+#define EMAUD_NODE_FRAMES 4096
+
+/* The open device, for the node's callback */
+static SDL_AudioDevice *emaud_device = NULL;
+
+/* The context and its node, on Module.sdlAudio. The sample rate is the
+   one asked for where the browser allows it; the rate it took comes back.
+   The node asks for "parts" of SDL's buffers at a time. */
+EM_JS(int, emaud_js_open, (int freq, int channels, int frames, int parts), {
+	var AudioContext = window.AudioContext || window.webkitAudioContext;
+	if (!AudioContext) return 0;
+	var context;
+	try {
+		context = new AudioContext({ sampleRate: freq });
+	} catch (e) {
+		try { context = new AudioContext(); } catch (e2) { return 0; }
+	}
+	var node = context.createScriptProcessor(frames * parts, 0, channels);
+	node.onaudioprocess = function(e) {
+		var out = e.outputBuffer;
+		for (var part = 0; part < parts; ++part) {
+			var p = _EMAUD_Fill();
+			for (var c = 0; c < channels; ++c) {
+				var d = out.getChannelData(c);
+				var at = part * frames;
+				if (!p) { d.fill(0, at, at + frames); continue; }
+				/* signed 16-bit samples, channels interleaved */
+				for (var i = 0, s = (p >> 1) + c; i < frames; ++i, s += channels)
+					d[at + i] = HEAP16[s] / 32768;
+			}
+		}
+	};
+	node.connect(context.destination);
+	var gestures = ["keydown", "mousedown", "pointerdown", "touchstart"];
+	var resume = function() {
+		if (context.state === "suspended") context.resume();
+		gestures.forEach(function(g) { window.removeEventListener(g, resume, true); });
+	};
+	if (context.state === "suspended")
+		gestures.forEach(function(g) { window.addEventListener(g, resume, true); });
+	Module["sdlAudio"] = { context: context, node: node, resume: resume };
+	return context.sampleRate;
+});
+
+EM_JS(void, emaud_js_close, (void), {
+	var a = Module["sdlAudio"];
+	if (!a) return;
+	a.resume();
+	a.node.onaudioprocess = null;
+	a.node.disconnect();
+	a.context.close();
+	Module["sdlAudio"] = null;
+});
+
+/* One buffer of spec.samples frames, or null for silence */
+EMSCRIPTEN_KEEPALIVE Uint8 *EMAUD_Fill(void)
+{
+	SDL_AudioDevice *audio = emaud_device;
+	struct SDL_PrivateAudioData *h;
+
+	if (!audio) return NULL;
+	h = audio->hidden;
+	if (!audio->enabled || audio->paused) {
+		SDL_memset(h->mixbuf, audio->spec.silence, h->mixlen);
+	} else if (audio->convert.needed) {
+		SDL_memset(audio->convert.buf, audio->spec.silence, audio->convert.len);
+		audio->spec.callback(audio->spec.userdata, audio->convert.buf, audio->convert.len);
+		SDL_ConvertAudio(&audio->convert);
+		SDL_memcpy(h->mixbuf, audio->convert.buf, audio->convert.len_cvt);
+	} else {
+		SDL_memset(h->mixbuf, audio->spec.silence, h->mixlen);
+		audio->spec.callback(audio->spec.userdata, h->mixbuf, h->mixlen);
+	}
+	return h->mixbuf;
+}
+
+static int EMAUD_OpenAudio(_THIS, SDL_AudioSpec *spec)
+{
+	int rate;
+	int frames = 256;
+
+	/* What the node plays: 16-bit samples, mono or stereo, and a power of
+	   two from 256 to 16384 frames in a buffer */
+	spec->format = AUDIO_S16SYS;
+	if (spec->channels > 2) spec->channels = 2;
+	while (frames < spec->samples && frames < 16384) frames *= 2;
+	spec->samples = frames;
+	rate = emaud_js_open(spec->freq, spec->channels, frames, (EMAUD_NODE_FRAMES + frames - 1) / frames);
+	if (rate <= 0) {
+		SDL_SetError("The browser offers no WebAudio");
+		return -1;
+	}
+	spec->freq = rate;
+	SDL_CalculateAudioSpec(spec);
+	_this->hidden->mixlen = spec->size;
+	_this->hidden->mixbuf = (Uint8 *)SDL_AllocAudioMem(spec->size);
+	if (!_this->hidden->mixbuf) {
+		emaud_js_close();
+		SDL_OutOfMemory();
+		return -1;
+	}
+	SDL_memset(_this->hidden->mixbuf, spec->silence, spec->size);
+	emaud_device = _this;
+	return 1;   /* no thread: the browser asks for each buffer */
+}
+
+static void EMAUD_CloseAudio(_THIS)
+{
+	emaud_js_close();
+	emaud_device = NULL;
+	if (_this->hidden->mixbuf) SDL_FreeAudioMem(_this->hidden->mixbuf);
+	_this->hidden->mixbuf = NULL;
+}
+
+/* One thread: the callback never runs while the program does */
+static void EMAUD_LockAudio(_THIS) { }
+static void EMAUD_UnlockAudio(_THIS) { }
+
+static int EMAUD_Available(void)
+{
+	return 1;
+}
+
+static void EMAUD_DeleteDevice(SDL_AudioDevice *device)
+{
+	SDL_free(device->hidden);
+	SDL_free(device);
+}
+
+static SDL_AudioDevice *EMAUD_CreateDevice(int devindex)
+{
+	SDL_AudioDevice *device = (SDL_AudioDevice *)SDL_calloc(1, sizeof(SDL_AudioDevice));
+	if (device)
+		device->hidden = (struct SDL_PrivateAudioData *)SDL_calloc(1, sizeof(*device->hidden));
+	if (!device || !device->hidden) {
+		SDL_OutOfMemory();
+		SDL_free(device);
+		return NULL;
+	}
+	device->OpenAudio = EMAUD_OpenAudio;
+	device->CloseAudio = EMAUD_CloseAudio;
+	device->LockAudio = EMAUD_LockAudio;
+	device->UnlockAudio = EMAUD_UnlockAudio;
+	device->free = EMAUD_DeleteDevice;
+	return device;
+}
+
+AudioBootStrap EMSCRIPTENAUD_bootstrap = {
+	EMAUD_DRIVER_NAME, "SDL WebAudio driver for Emscripten",
+	EMAUD_Available, EMAUD_CreateDevice
+};

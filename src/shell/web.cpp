@@ -1,0 +1,53 @@
+// What the game does in a browser that it does not on the desktop: the
+// page's animation frames run the passes, each end of the game ends the
+// program for real and gives the page its status, and the page keeps the
+// picture that ends a round. There is no console and no signal to mind.
+#include <emscripten.h>
+
+#include <cstdlib>
+
+#include "shell/shell.h"
+
+namespace {
+
+// Outlives each pass: the Up release is tested on the last event polled.
+SDL_Event event = {};
+
+// Passes back to back for most of an animation frame (16.7 ms at 60 Hz);
+// the rest is the browser's, to show the last pass's frame, mix the sound
+// and deliver the keys. No pass waits for anything: there is no frame
+// limiter here either, and the beer and the whisk follow the pass rate.
+const double kPassesMs = 12.0;
+
+void Frame()
+{
+    const double start = emscripten_get_now();
+    do {
+        if (GamePass(event)) {
+            // What main does after the loop on the desktop.
+            ShutDown();
+            exit(0);
+        }
+    } while (emscripten_get_now() - start < kPassesMs);
+}
+
+} // namespace
+
+// Emscripten's exit() only halts while a main loop keeps the program alive,
+// and the loop would go on drawing. Linked in place of exit (--wrap=exit),
+// every end of the game (Escape, the time, the heat, the stamina, the
+// hangover) stops the loop, runs the atexit handlers (SDL_Quit) and reaches
+// the page's Module.onExit with its status.
+extern "C" [[noreturn]] void __wrap_exit(int status) { emscripten_force_exit(status); }
+
+void MainLoop() { emscripten_set_main_loop(Frame, 0, 1); }
+
+// The page keeps the last frame on its canvas, and the game ends at once.
+void HoldEndPicture() {}
+
+void StartPlatform() {}
+void CatchFatalSignals() {}
+void HoldFatalSignals() {}
+void ReleaseFatalSignals() {}
+void Flip(SDL_Surface* screen) { SDL_Flip(screen); }
+int PollEvent(SDL_Event* event) { return SDL_PollEvent(event); }

@@ -1,0 +1,106 @@
+#!/bin/bash
+# make web: the game for browsers, built to WebAssembly with Debian 12's
+# emscripten.
+#   tools/web.sh DIR
+# Writes DIR/lumpeko-VERSION-web.zip, which unpacks into one folder
+# lumpeko-VERSION-web/ (index.html, lumpeko.js, lumpeko.wasm, lumpeko.data,
+# README.txt, LICENSE.txt, licences/), and beside it the source of what is
+# linked into the wasm as DIR/lumpeko-VERSION-web-sources.tar.gz. Both are
+# the same bytes on every run. The libraries are built once, in DIR/libs
+# (tools/weblibs.sh); the game in DIR/game, the folder in DIR/site.
+# LUMPEKO_WERROR=ON makes warnings errors, from then on in that build
+# directory.
+set -euo pipefail
+
+[ $# = 1 ] || { echo "usage: tools/web.sh DIR" >&2; exit 2; }
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$1"
+OUT=$(cd "$1" && pwd)
+VERSION=$(sed -n 's/^project(Lumpeko VERSION \([0-9][0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
+NAME=lumpeko-$VERSION-web
+
+"$ROOT/tools/weblibs.sh" "$OUT/libs"
+PREFIX=$OUT/libs/prefix
+
+# emcc -O1 and above needs Debian's acorn when the node on PATH is not
+# Debian's own.
+export NODE_PATH=/usr/share/nodejs
+GAME=$OUT/game
+[ -f "$GAME/CMakeCache.txt" ] ||
+    emcmake cmake -S "$ROOT" -B "$GAME" -DLUMPEKO_WEB_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
+        -DLUMPEKO_TESTS=OFF >"$OUT/configure.log" 2>&1 || { tail -40 "$OUT/configure.log" >&2; exit 1; }
+[ "${LUMPEKO_WERROR:-OFF}" != ON ] || grep -q '^LUMPEKO_WERROR:BOOL=ON' "$GAME/CMakeCache.txt" ||
+    cmake -DLUMPEKO_WERROR=ON "$GAME" >/dev/null
+cmake --build "$GAME" -j"$(nproc)" >"$GAME/build.log" 2>&1 || { tail -40 "$GAME/build.log" >&2; exit 1; }
+grep -F 'warning:' "$GAME/build.log" >&2 || true
+for file in lumpeko.js lumpeko.wasm lumpeko.data; do
+    [ -f "$GAME/$file" ] || { echo "tools/web.sh: $file was not built" >&2; exit 1; }
+done
+# Emscripten's own SDL would stand in for ours without a word.
+if grep -Eq 'function _(SDL|Mix)_' "$GAME/lumpeko.js"; then
+    echo "tools/web.sh: lumpeko.js carries emscripten's own SDL: $(grep -Eo 'function _(SDL|Mix)_[A-Za-z_]*' "$GAME/lumpeko.js" | head -3 | tr '\n' ' ')" >&2
+    exit 1
+fi
+
+# --- the folder --------------------------------------------------------------
+SITE=$OUT/site
+DEST=$SITE/$NAME
+rm -rf "$SITE"
+mkdir -p "$DEST/licences"
+cp "$ROOT/dist/web/index.html" "$GAME/lumpeko.wasm" "$GAME/lumpeko.data" "$DEST/"
+# emcc gives the data a random UUID, which only a preload cache (not used
+# here) reads: one made from the data's own hash keeps the bytes the same.
+UUID=$(sha256sum "$GAME/lumpeko.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
+sed -E "s/\"package_uuid\":\"[^\"]*\"/\"package_uuid\":\"$UUID\"/" "$GAME/lumpeko.js" >"$DEST/lumpeko.js"
+grep -q "\"package_uuid\":\"$UUID\"" "$DEST/lumpeko.js" ||
+    { echo "tools/web.sh: found no package_uuid in lumpeko.js" >&2; exit 1; }
+sed "s/@VERSION@/$VERSION/g" "$ROOT/dist/web/README.txt" >"$DEST/README.txt"
+cp "$ROOT/LICENSE" "$DEST/LICENSE.txt"
+cp "$PREFIX"/licences/*.txt "$DEST/licences/"
+cp "$ROOT/data/font1/LICENSE" "$DEST/licences/DejaVu.txt"
+# The C library, the C++ library and the JavaScript around the wasm.
+cp /usr/share/doc/emscripten/copyright "$DEST/licences/emscripten.txt"
+
+# The same bytes every time: fixed times, modes and order, no extra fields.
+fix_stamps() { # DIR
+    find "$1" -type d -exec chmod 755 {} +
+    find "$1" -type f -exec chmod 644 {} +
+    find "$1" -exec touch -h -d '2000-01-01 00:00:00 UTC' {} +
+}
+fix_stamps "$DEST"
+rm -f "$OUT/$NAME.zip"
+(cd "$SITE" && find "$NAME" -type f | LC_ALL=C sort | TZ=UTC zip -X -D -q -9 "$OUT/$NAME.zip" -@)
+
+# --- the corresponding source ------------------------------------------------
+# SDL is linked into the wasm: the Debian source packages as apt fetched
+# them, the drivers and patch that make SDL draw on a canvas, and the
+# scripts that built it all, under one folder.
+SRCNAME=$NAME-sources
+STAGE=$OUT/stage
+SRCSTAGE=$STAGE/$SRCNAME
+rm -rf "$STAGE"
+mkdir -p "$SRCSTAGE/sdl-web"
+cp "$OUT"/libs/sources/* "$SRCSTAGE/"
+cp -r "$ROOT/dist/web/sdl/." "$ROOT/dist/web/configure" "$SRCSTAGE/sdl-web/"
+cp "$ROOT/tools/weblibs.sh" "$ROOT/tools/debsrc.sh" "$SRCSTAGE/"
+cat >"$SRCSTAGE/README.txt" <<EOF
+The source of the libraries in $NAME.zip, which are linked into
+lumpeko.wasm: Debian 12's source packages of libogg, libvorbis, SDL 1.2
+(libsdl1.2) and SDL_mixer 1.2 (sdl-mixer1.2), as apt fetched them.
+"dpkg-source -x FILE.dsc" unpacks one with Debian's patches applied.
+
+sdl-web/ holds what the game adds to SDL 1.2 for the browser: the canvas
+video driver and the WebAudio audio driver (src/video/emscripten/,
+src/audio/emscripten/), to be copied into SDL's src/, emscripten.patch,
+which registers them and adds the emscripten host to configure.in, and
+configure/, the stored answers of the four configure scripts.
+
+weblibs.sh and debsrc.sh, from the game's source, are the scripts that
+fetched them and built them with Debian 12's emscripten.
+EOF
+fix_stamps "$SRCSTAGE"
+tar --sort=name --mtime='2000-01-01 00:00:00 UTC' --owner=0 --group=0 --numeric-owner \
+    -C "$STAGE" -cf - "$SRCNAME" | gzip -n -9 >"$OUT/$SRCNAME.tar.gz"
+rm -rf "$STAGE"
+
+echo "$OUT/$NAME.zip"
