@@ -4,15 +4,24 @@
 // SDL_GetTicks and SDL_Delay), so every run draws the very same pixels.
 //
 //   lumpeko_shots title|throw|faint OUT.bmp    (from the repository root)
+//   lumpeko_shots script FILE OUTDIR
 //
 // The picture is the display as the process ends, which is the last frame
 // flipped. "faint" finishes as the game does when the bather faints: with
 // status 1, from inside the round.
+//
+// A script (the browser tests' frames) is a line per step: "key NAME down"
+// or "key NAME up" (an SDL key name), "clock MS" (the clock, which stands
+// still otherwise, moves on at once), "shot NAME" (the frame as
+// OUTDIR/NAME.bmp), and "end STATUS NAME" (the game ends, its last frame
+// as OUTDIR/NAME.bmp, and the tool with the game's status, which the caller
+// checks against STATUS). A "#" starts a comment.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <unistd.h>
 
@@ -21,9 +30,9 @@
 
 namespace {
 
-Uint32 gTicks;            // the clock every SDL_GetTicks of the game reads
-const char* gOut;         // the picture's file
-const Uint32 kPassMs = 1; // the length of one pass: about the game's pace
+Uint32 gTicks;      // the clock every SDL_GetTicks of the game reads
+std::string gOut;   // the picture's file
+Uint32 gPassMs = 1; // the length of one pass: about the game's pace
 
 } // namespace
 
@@ -37,17 +46,18 @@ namespace {
 // is still there, whether main returns or the round calls exit.
 void Save()
 {
-    if (SDL_SaveBMP(screen, gOut) != 0) {
-        fprintf(stderr, "lumpeko_shots: %s: %s\n", gOut, SDL_GetError());
+    if (SDL_SaveBMP(screen, gOut.c_str()) != 0) {
+        fprintf(stderr, "lumpeko_shots: %s: %s\n", gOut.c_str(), SDL_GetError());
         _exit(3);
     }
 }
 
-// One pass of the main loop, the game's own, a millisecond after the last.
+// One pass of the main loop, the game's own, a millisecond after the last
+// (or at the same moment, in a script).
 void Pass()
 {
     static SDL_Event event; // outlives the pass, as in main()
-    gTicks += kPassMs;
+    gTicks += gPassMs;
     GamePass(event);
 }
 
@@ -86,16 +96,74 @@ void IntoRound(float stamina0)
     Passes(600);
 }
 
+// The passes run after a key and before a shot: enough for the events to
+// be taken, and for a clock step to move what the pass after it moves.
+const int kSettle = 4;
+
+int Script(const char* file, const char* outdir)
+{
+    FILE* f = fopen(file, "r");
+    if (!f) {
+        perror(file);
+        return 2;
+    }
+    gPassMs = 0;
+    char line[256];
+    int number = 0;
+    while (fgets(line, sizeof line, f)) {
+        number++;
+        char word[32] = "", name[64] = "", arg[64] = "";
+        if (line[0] == '#' || sscanf(line, "%31s %63s %63s", word, name, arg) < 1)
+            continue;
+        if (!strcmp(word, "key") && (!strcmp(arg, "down") || !strcmp(arg, "up"))) {
+            SDLKey key = SDLK_UNKNOWN;
+            for (int k = SDLK_FIRST; k < SDLK_LAST; k++)
+                if (!strcmp(SDL_GetKeyName((SDLKey)k), name))
+                    key = (SDLKey)k;
+            if (key == SDLK_UNKNOWN) {
+                fprintf(stderr, "%s:%d: no key \"%s\"\n", file, number, name);
+                return 2;
+            }
+            Key(key, !strcmp(arg, "down"));
+            Passes(kSettle);
+        } else if (!strcmp(word, "clock")) {
+            // The passes that see it come with the next shot or end.
+            gTicks += (Uint32)atoi(name);
+        } else if (!strcmp(word, "shot") && name[0]) {
+            Passes(kSettle);
+            gOut = std::string(outdir) + "/" + name + ".bmp";
+            Save();
+        } else if (!strcmp(word, "end") && arg[0]) {
+            // The game ends the process: its status is the tool's.
+            gOut = std::string(outdir) + "/" + arg + ".bmp";
+            atexit(Save);
+            Passes(kSettle);
+            fprintf(stderr, "%s:%d: the game did not end\n", file, number);
+            return 3;
+        } else {
+            fprintf(stderr, "%s:%d: not a step: %s", file, number, line);
+            return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3
-        || (strcmp(argv[1], "title") && strcmp(argv[1], "throw") && strcmp(argv[1], "faint"))) {
-        fprintf(stderr, "usage: lumpeko_shots title|throw|faint OUT.bmp\n");
+    const bool script = argc == 4 && !strcmp(argv[1], "script");
+    if (!script
+        && (argc != 3
+            || (strcmp(argv[1], "title") && strcmp(argv[1], "throw")
+                && strcmp(argv[1], "faint")))) {
+        fprintf(stderr,
+            "usage: lumpeko_shots title|throw|faint OUT.bmp\n"
+            "       lumpeko_shots script FILE OUTDIR\n");
         return 2;
     }
-    gOut = argv[2];
+    if (!script)
+        gOut = argv[2];
     // The dummy display opens at 8 bits with a palette unless asked for
     // more; with 32 set first, the start-up's own mode (depth 0, "as now")
     // keeps it. No sound device: the dummy one takes what the mixer plays.
@@ -111,6 +179,8 @@ int main(int argc, char** argv)
             screen->format->BitsPerPixel);
         return 2;
     }
+    if (script)
+        return Script(argv[2], argv[3]);
     atexit(Save);
 
     if (strcmp(argv[1], "title") == 0) {

@@ -1,14 +1,16 @@
 #!/bin/bash
 # Passes of the main loop per second of the real game on a real X server
 # (Xvfb, depth 24), on the title screen and in the round, on classic SDL 1.2
-# and on the SDL2-backed library, and of the Windows zip under Wine when
-# there is one. Part of make bench.
-#   tools/xbench.sh BUILD_DIR [WINDOWS_BUILD_DIR]
+# and on the SDL2-backed library, of the Windows zip under Wine when there
+# is one, and of the browser zip in headless Chromium (tools/webbench.py).
+# Part of make bench.
+#   tools/xbench.sh BUILD_DIR [WINDOWS_BUILD_DIR [WEB_BUILD_DIR]]
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-build}" && pwd) || exit 1
 PRELOAD=$BUILD/libpasscount.so
 VERSION=$(sed -n 's/^project(Lumpeko VERSION \([0-9][0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
 ZIP=${2:-$ROOT/build-win}/lumpeko-$VERSION-win64.zip
+WEB_ZIP=${3:-$ROOT/build-web}/lumpeko-$VERSION-web.zip
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "xbench: $tool is missing (tools/deps.sh test)"; exit 0; }
 done
@@ -81,3 +83,9 @@ for lib in classic compat wine; do
         printf '%-44s %12s %10s\n' "$name" "$title" "$round"
     ) 2>/dev/null || echo "xbench: the run on $lib failed"
 done
+if [ -f "$WEB_ZIP" ] && command -v chromium >/dev/null; then
+    TMPDIR=$BUILD/test-tmp /usr/bin/python3 "$ROOT/tools/webbench.py" "$WEB_ZIP" 2>/dev/null ||
+        echo "xbench: the run in the browser failed"
+else
+    printf '%-44s %s\n' "browser zip in headless Chromium" "no zip (make web) or no Chromium"
+fi

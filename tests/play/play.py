@@ -184,7 +184,13 @@ LEGS_AT = (150, 363)
 
 
 def cmd_pose(shot_path, data):
-    shot = Image.open(shot_path).convert("RGB")
+    print("%s %.3f" % pose_of(Image.open(shot_path).convert("RGB"), data))
+    return 0
+
+
+def pose_of(shot, data):
+    """The frame set of the bather's pose in a picture of the round, and the
+    share of that frame's pixels that match."""
     px = shot.load()
     legs, legs_key = frame_set(os.path.join(data, "ukko2"))[0]
     lp = legs.load()
@@ -207,8 +213,7 @@ def cmd_pose(shot_path, data):
                     same += px[x, y] == pp[i, j]
             if total and same / total > best[1]:
                 best = (name, same / total)
-    print("%s %.3f" % best)
-    return 0
+    return best
 
 
 def main(argv):

@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""The round in the browser, at the game's own pace and clock, read from
+the canvas as the desktop's playthroughs read the window.
+
+  round.py meters   Space starts the round: its background, the heat at 30
+                    of 120, no hangover, no power, and the stamina draining
+  round.py throw    a throw: held Up charges the power bar to 120 columns at
+                    a cost in stamina; released, the bather sits idle, the
+                    power stays while the water flies and empties when it
+                    lands
+"""
+import sys
+import time
+
+from PIL import Image
+
+import browser as B
+
+# The top left of the round shows its background alone while nothing flies.
+ROUND_BOX = (0, 0, 790, 270)
+
+
+def into_round(session):
+    """A browser with the game in the round, and the time Space was sent."""
+    site = session.site()
+    b = session.browser()
+    b.open(site.url)
+    title = B.title_expected()
+    b.wait("the title", lambda: (lambda c: c is not None and B.differing(c, title)[0] == 0)(b.canvas()), 60)
+    b.tap("space")
+    started = time.time()
+    background = Image.open(B.DATA + "/tausta2.bmp").convert("RGB").crop(ROUND_BOX)
+    b.wait("the round's background", lambda: (lambda c: c is not None and B.differing(
+        c.crop(ROUND_BOX), background)[0] == 0)(b.canvas(ROUND_BOX)), 10)
+    return b, started
+
+
+def meters(session):
+    b, started = into_round(session)
+    power, heat, stamina, hangover = B.bars(b.canvas(B.BARS_BOX))
+    # The stamina drains from the first frame of the round, one a second
+    # (four rows); a busy machine reads it later.
+    full = 400 - 4 * int(time.time() - started + 1)
+    B.log("bars: power %d, heat %d, stamina %d, hangover %d" % (power, heat, stamina, hangover))
+    if (power, heat, hangover) != (0, 100, 0) or not full - 2 <= stamina <= 400:
+        B.fail("the round starts with bars of power %d, heat %d, stamina %d and hangover %d, not 0, 100, "
+               "%d to 400 and 0" % (power, heat, stamina, hangover, full - 2))
+    # One stamina a second, four rows of the bar.
+    start = time.time()
+    b.wait("the stamina to drain", lambda: B.bars(b.canvas(B.BARS_BOX))[2] <= stamina - 4, 20)
+    B.log("the stamina bar lost 4 rows in %.1f s" % (time.time() - start))
+
+
+def throw(session):
+    b = into_round(session)[0]
+    stamina0 = B.bars(b.canvas(B.BARS_BOX))[2]
+    b.key("up")
+    b.wait("the power bar to fill", lambda: B.bars(b.canvas(B.BARS_BOX))[0] >= 120, 10)
+    b.key("up", False)
+
+    # The pass that takes the release draws the bather idle and charges no
+    # more: that frame shows the final power, the water still in flight.
+    def released():
+        c = b.canvas(B.BATHER_BOX, B.BARS_BOX)
+        return c if B.play.pose_of(c, B.DATA)[0] == "ukko" else None
+    frame = b.wait("the bather idle after Up was released", released, 10)
+    power, heat, stamina, _ = B.bars(frame)
+    B.log("charged: power %d columns, stamina %d rows from %d" % (power, stamina, stamina0))
+    # 300 is 120 columns. The last pass's charge carries it past: a little
+    # at the game's usual pace, up to the screen's edge (214 columns) when a
+    # busy machine makes a pass slow.
+    if not 120 <= power <= 214:
+        B.fail("a power bar of %d columns after a full charge, not 120" % power)
+    # Each unit of power costs 0.1 stamina: the stamina bar falls by as many
+    # rows as the power bar has columns, and by four rows a second besides.
+    drop = stamina0 - stamina
+    if not power - 2 <= drop <= (power + 20 if power < 214 else 400):
+        B.fail("the stamina bar fell by %d rows during a charge to %d columns" % (drop, power))
+    flying = 0
+
+    def landed():
+        nonlocal flying
+        got = B.bars(b.canvas(B.BARS_BOX))[0]
+        if got == 0:
+            return True
+        if got != power:
+            B.fail("a power bar of %d columns while the water flies, not %d" % (got, power))
+        flying += 1
+        return False
+    b.wait("the water to land (the power bar to empty)", landed, 20)
+    B.log("%d frames showed the water in flight at %d columns" % (flying, power))
+    if B.bars(b.canvas(B.BARS_BOX))[1] != 100:
+        B.fail("a throw at full power heated the sauna")
+
+
+if __name__ == "__main__":
+    tests = {"meters": meters, "throw": throw}
+    if len(sys.argv) != 2 or sys.argv[1] not in tests:
+        sys.exit(__doc__)
+    B.run(tests[sys.argv[1]])

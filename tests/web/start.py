@@ -1,0 +1,52 @@
+#!/usr/bin/python3
+"""The page loads and shows the title, as the desktop draws it, on the
+page's first canvas (a 1024x600 backing store). The frame is centred and
+scaled to the window, its proportions kept and its pixels sharp when
+larger. The time from opening the page to the title is measured."""
+import time
+
+import browser as B
+
+
+def frame_box(b):
+    return b.js("""(() => {
+        const r = document.querySelector('canvas').getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height, getComputedStyle(document.querySelector('canvas')).imageRendering];
+    })()""")
+
+
+def test(session):
+    site = session.site()
+    b = session.browser()
+    title = B.title_expected()
+    b.open(site.url)
+    b.wait("the title, pixel for pixel", lambda: (lambda c: c is not None and B.differing(c, title)[0] == 0)(
+        b.canvas()), 60)
+    B.log("the title %.2f s after the page was opened" % (time.time() - b.opened))
+
+    if not b.js("document.getElementById('status').hidden"):
+        B.fail("the loading note still shows over the title")
+    n = b.js("document.querySelectorAll('canvas').length")
+    if n != 1:
+        B.fail("%d canvases on the page" % n)
+    if b.js("window.lumpeko.print === undefined"):
+        B.fail("the page gave the game no print")
+    text = "\n".join(b.console)
+    if "toimi" in text:
+        B.fail("the game has no sound: %s" % text)
+
+    # Fitted to the window, centred, and sharp when scaled up.
+    for width, height, want in ((1280, 800, (0, 25, 1280, 750)), (800, 480, (0, 6, 800, 468)),
+                                (1400, 600, (188, 0, 1024, 600)), (2048, 1200, (0, 0, 2048, 1200))):
+        b.size(width, height)
+        box = b.wait("the frame to fit %dx%d" % (width, height),
+                     lambda: (lambda f: f if [round(v) for v in f[:4]] == list(want) else None)(frame_box(b)), 10)
+        rendering = "pixelated" if box[2] > 1024 else "auto"
+        if box[4] != rendering:
+            B.fail("a frame of %dx%d is drawn %s, not %s" % (box[2], box[3], box[4], rendering))
+        B.log("window %dx%d: the frame at (%d, %d), %dx%d, drawn %s" % (width, height, *box))
+    if b.canvas() is None:
+        B.fail("the canvas lost its 1024x600 backing store when scaled")
+
+if __name__ == "__main__":
+    B.run(test)
