@@ -32,8 +32,10 @@ play: build
 	./$(BUILD)/lumpeko $(ARGS)
 
 # The tests play the Windows zip under Wine and the browser zip in Chromium
-# too.
-test: build win-zip web-zip
+# too. The three builds go side by side: the zips' libraries spend most of
+# their first build in configure scripts, which keep one core busy each.
+test:
+	@$(MAKE) --no-print-directory -j3 build win-zip web-zip
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
