@@ -14,9 +14,10 @@ set -euo pipefail
 
 [ $# = 1 ] || { echo "usage: tools/web.sh DIR" >&2; exit 2; }
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/tools/pack.sh"
 mkdir -p "$1"
 OUT=$(cd "$1" && pwd)
-VERSION=$(sed -n 's/^project(Lumpeko VERSION \([0-9][0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
+VERSION=$PACK_VERSION
 NAME=lumpeko-$VERSION-web
 
 "$ROOT/tools/weblibs.sh" "$OUT/libs"
@@ -26,13 +27,8 @@ PREFIX=$OUT/libs/prefix
 # Debian's own.
 export NODE_PATH=/usr/share/nodejs
 GAME=$OUT/game
-[ -f "$GAME/CMakeCache.txt" ] ||
-    emcmake cmake -S "$ROOT" -B "$GAME" -DLUMPEKO_WEB_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release \
-        -DLUMPEKO_TESTS=OFF >"$OUT/configure.log" 2>&1 || { tail -40 "$OUT/configure.log" >&2; exit 1; }
-[ "${LUMPEKO_WERROR:-OFF}" != ON ] || grep -q '^LUMPEKO_WERROR:BOOL=ON' "$GAME/CMakeCache.txt" ||
-    cmake -DLUMPEKO_WERROR=ON "$GAME" >/dev/null
-cmake --build "$GAME" -j"$(nproc)" >"$GAME/build.log" 2>&1 || { tail -40 "$GAME/build.log" >&2; exit 1; }
-grep -F 'warning:' "$GAME/build.log" >&2 || true
+pack_build "$GAME" emcmake cmake -S "$ROOT" -B "$GAME" -DLUMPEKO_WEB_PREFIX="$PREFIX" \
+    -DCMAKE_BUILD_TYPE=Release -DLUMPEKO_TESTS=OFF
 for file in lumpeko.js lumpeko.wasm lumpeko.data; do
     [ -f "$GAME/$file" ] || { echo "tools/web.sh: $file was not built" >&2; exit 1; }
 done
@@ -61,15 +57,8 @@ cp "$ROOT/data/font1/LICENSE" "$DEST/licences/DejaVu.txt"
 # The C library, the C++ library and the JavaScript around the wasm.
 cp /usr/share/doc/emscripten/copyright "$DEST/licences/emscripten.txt"
 
-# The same bytes every time: fixed times, modes and order, no extra fields.
-fix_stamps() { # DIR
-    find "$1" -type d -exec chmod 755 {} +
-    find "$1" -type f -exec chmod 644 {} +
-    find "$1" -exec touch -h -d '2000-01-01 00:00:00 UTC' {} +
-}
-fix_stamps "$DEST"
-rm -f "$OUT/$NAME.zip"
-(cd "$SITE" && find "$NAME" -type f | LC_ALL=C sort | TZ=UTC zip -X -D -q -9 "$OUT/$NAME.zip" -@)
+# The same bytes every time.
+pack_zip "$SITE" "$NAME" "$OUT/$NAME.zip"
 
 # --- the corresponding source ------------------------------------------------
 # SDL is linked into the wasm: the Debian source packages as apt fetched
@@ -98,9 +87,7 @@ configure/, the stored answers of the four configure scripts.
 weblibs.sh and debsrc.sh, from the game's source, are the scripts that
 fetched them and built them with Debian 12's emscripten.
 EOF
-fix_stamps "$SRCSTAGE"
-tar --sort=name --mtime='2000-01-01 00:00:00 UTC' --owner=0 --group=0 --numeric-owner \
-    -C "$STAGE" -cf - "$SRCNAME" | gzip -n -9 >"$OUT/$SRCNAME.tar.gz"
+pack_tar "$STAGE" "$SRCNAME" "$OUT/$SRCNAME.tar.gz"
 rm -rf "$STAGE"
 
 echo "$OUT/$NAME.zip"

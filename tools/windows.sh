@@ -12,22 +12,18 @@ set -euo pipefail
 
 [ $# = 1 ] || { echo "usage: tools/windows.sh DIR" >&2; exit 2; }
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/tools/pack.sh"
 mkdir -p "$1"
 OUT=$(cd "$1" && pwd)
-VERSION=$(sed -n 's/^project(Lumpeko VERSION \([0-9][0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
+VERSION=$PACK_VERSION
 NAME=lumpeko-$VERSION-win64
 
 "$ROOT/tools/winlibs.sh" "$OUT/libs"
 PREFIX=$OUT/libs/prefix
 
 GAME=$OUT/game
-[ -f "$GAME/CMakeCache.txt" ] ||
-    cmake -S "$ROOT" -B "$GAME" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
-        -DLUMPEKO_WIN_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release -DLUMPEKO_TESTS=OFF >/dev/null
-[ "${LUMPEKO_WERROR:-OFF}" != ON ] || grep -q '^LUMPEKO_WERROR:BOOL=ON' "$GAME/CMakeCache.txt" ||
-    cmake -DLUMPEKO_WERROR=ON "$GAME" >/dev/null
-cmake --build "$GAME" -j"$(nproc)" >"$GAME/build.log" 2>&1 || { tail -40 "$GAME/build.log" >&2; exit 1; }
-grep -F 'warning:' "$GAME/build.log" >&2 || true
+pack_build "$GAME" cmake -S "$ROOT" -B "$GAME" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+    -DLUMPEKO_WIN_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=Release -DLUMPEKO_TESTS=OFF
 [ -f "$GAME/lumpeko.exe" ] || { echo "tools/windows.sh: lumpeko.exe was not built" >&2; exit 1; }
 
 # Everything the exe loads is in the folder or is part of Windows.
@@ -59,17 +55,8 @@ for lib in SDL SDL_mixer libogg libvorbis; do
 done
 crlf "$ROOT/data/font1/LICENSE" "$DEST/licences/DejaVu.txt"
 
-# The same bytes every time: fixed times, modes and order, no extra fields.
-# zip stores local times: in UTC they are the same on every machine.
-fix_stamps() { # DIR
-    find "$1" -type d -exec chmod 755 {} +
-    find "$1" -type f -exec chmod 644 {} +
-    find "$1" -exec touch -h -d '2000-01-01 00:00:00 UTC' {} +
-}
-fix_stamps "$DEST"
-chmod 755 "$DEST"/*.exe "$DEST"/*.dll
-rm -f "$OUT/$NAME.zip"
-(cd "$STAGE" && find "$NAME" -type f | LC_ALL=C sort | TZ=UTC zip -X -D -q -9 "$OUT/$NAME.zip" -@)
+# The same bytes every time.
+pack_zip "$STAGE" "$NAME" "$OUT/$NAME.zip" lumpeko.exe SDL.dll SDL_mixer.dll
 
 # --- the corresponding source ------------------------------------------------
 # The Debian source packages as apt fetched them, and the scripts that built
@@ -87,9 +74,7 @@ patches applied; winlibs.sh and debsrc.sh, from the game's source, are
 the scripts that fetched them and built them with Debian 12's mingw-w64
 cross-compiler.
 EOF
-fix_stamps "$SRCSTAGE"
-tar --sort=name --mtime='2000-01-01 00:00:00 UTC' --owner=0 --group=0 --numeric-owner \
-    -C "$STAGE" -cf - "$SRCNAME" | gzip -n -9 >"$OUT/$SRCNAME.tar.gz"
+pack_tar "$STAGE" "$SRCNAME" "$OUT/$SRCNAME.tar.gz"
 rm -rf "$STAGE"
 
 echo "$OUT/$NAME.zip"

@@ -282,6 +282,21 @@ def title_expected():
     return img.compose_title(DATA, 24)[0]
 
 
+def title_shown(b):
+    """A test that the canvas shows the title, pixel for pixel."""
+    title = title_expected()
+    return lambda: (lambda c: c is not None and differing(c, title)[0] == 0)(b.canvas())
+
+
+def at_title(session, width=W, height=H):
+    """The zip served, a browser on its page, and the game's title shown."""
+    site = session.site()
+    b = session.browser(width, height)
+    b.open(site.url)
+    b.wait("the title", title_shown(b), 60)
+    return site, b
+
+
 def differing(a, b):
     """How many pixels differ, and the box around them."""
     from PIL import ImageChops

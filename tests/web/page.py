@@ -20,11 +20,6 @@ import sys
 import browser as B
 
 
-def title_shown(b):
-    title = B.title_expected()
-    return lambda: (lambda c: c is not None and B.differing(c, title)[0] == 0)(b.canvas())
-
-
 def errors(session):
     site = session.site()
     b = session.browser()
@@ -73,10 +68,7 @@ PREVENTED = """(() => {
 
 
 def keys(session):
-    site = session.site()
-    b = session.browser(1024, 700)
-    b.open(site.url)
-    b.wait("the title", title_shown(b), 60)
+    site, b = B.at_title(session, 1024, 700)
     b.js(PREVENTED)
     # Space without a click first starts the round; the game's keys are
     # kept from the browser, the browser's shortcuts are not.
@@ -122,10 +114,7 @@ def keys(session):
 
 
 def fullscreen(session):
-    site = session.site()
-    b = session.browser()
-    b.open(site.url)
-    b.wait("the title", title_shown(b), 60)
+    b = B.at_title(session)[1]
     full = "document.fullscreenElement === document.querySelector('canvas')"
 
     def toggle(name, modifiers):
@@ -150,10 +139,7 @@ def fullscreen(session):
 
 
 def again(session):
-    site = session.site()
-    b = session.browser()
-    b.open(site.url)
-    b.wait("the title", title_shown(b), 60)
+    b = B.at_title(session)[1]
     # Escape on the title, then in the round of a fresh game.
     for start in ("space", "click"):
         b.tap("escape")
@@ -170,7 +156,7 @@ def again(session):
         b.frames(10)
         if b.js("window.lumpeko.sdlUpdates") != updates or B.differing(b.canvas(), kept)[0]:
             B.fail("the game went on drawing after it ended")
-        if start == "space" and not title_shown(b)():
+        if start == "space" and not B.title_shown(b)():
             B.fail("the canvas did not keep the title, the last frame")
         if start == "click" and B.bars(kept)[1] != 100:
             B.fail("the canvas did not keep the round, the last frame")
@@ -180,7 +166,7 @@ def again(session):
         else:
             b.click(512, 300)
         b.wait_js("a fresh game after %s" % start, "document.body.dataset.exitStatus === undefined", 10)
-        b.wait("the fresh game's title", title_shown(b), 30)
+        b.wait("the fresh game's title", B.title_shown(b), 30)
         b.tap("space")
         b.wait("the fresh game's round", lambda: B.bars(b.canvas(B.BARS_BOX))[1] == 100, 10)
         B.log("%s started a fresh game" % start)

@@ -22,11 +22,7 @@ ROUND_BOX = (0, 0, 790, 270)
 
 def into_round(session):
     """A browser with the game in the round, and the time Space was sent."""
-    site = session.site()
-    b = session.browser()
-    b.open(site.url)
-    title = B.title_expected()
-    b.wait("the title", lambda: (lambda c: c is not None and B.differing(c, title)[0] == 0)(b.canvas()), 60)
+    b = B.at_title(session)[1]
     b.tap("space")
     started = time.time()
     background = Image.open(B.DATA + "/tausta2.bmp").convert("RGB").crop(ROUND_BOX)

@@ -54,11 +54,7 @@ def silent(buffers, n):
 
 
 def test(session):
-    site = session.site()
-    b = session.browser()
-    b.open(site.url)
-    title = B.title_expected()
-    b.wait("the title", lambda: (lambda c: c is not None and B.differing(c, title)[0] == 0)(b.canvas()), 60)
+    b = B.at_title(session)[1]
     b.wait_js("the game's sound", "window.lumpeko.sdlAudio != null", 10)
     rate = b.js(TAP)
     if rate != 44100:

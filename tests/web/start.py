@@ -16,12 +16,7 @@ def frame_box(b):
 
 
 def test(session):
-    site = session.site()
-    b = session.browser()
-    title = B.title_expected()
-    b.open(site.url)
-    b.wait("the title, pixel for pixel", lambda: (lambda c: c is not None and B.differing(c, title)[0] == 0)(
-        b.canvas()), 60)
+    b = B.at_title(session)[1]
     B.log("the title %.2f s after the page was opened" % (time.time() - b.opened))
 
     if not b.js("document.getElementById('status').hidden"):
