@@ -14,6 +14,7 @@
 #   pack_tar DIR NAME TGZ   the folder DIR/NAME into the tarball TGZ
 
 PACK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck disable=SC2034 # read by the scripts that source this file
 PACK_VERSION=$(sed -n 's/^project(Lumpeko VERSION \([0-9][0-9.]*\).*/\1/p' "$PACK_ROOT/CMakeLists.txt")
 
 pack_build() {

@@ -96,7 +96,7 @@ EM_JS(void, emaud_js_close, (void), {
 	Module["sdlAudio"] = null;
 });
 
-/* One buffer of spec.samples frames, or null for silence */
+/* One of SDL's buffers of sound, or null for silence */
 EMSCRIPTEN_KEEPALIVE Uint8 *EMAUD_Fill(void)
 {
 	SDL_AudioDevice *audio = emaud_device;
