@@ -4,12 +4,12 @@
 #   tools/web.sh DIR
 # Writes DIR/lumpeko-VERSION-web.zip, which unpacks into one folder
 # lumpeko-VERSION-web/ (index.html, lumpeko.js, lumpeko.wasm, lumpeko.data,
-# README.txt, LICENSE.txt, licences/), and beside it the source of what is
-# linked into the wasm as DIR/lumpeko-VERSION-web-sources.tar.gz. Both are
-# the same bytes on every run. The libraries are built once, in DIR/libs
-# (tools/weblibs.sh); the game in DIR/game, the folder in DIR/site.
-# LUMPEKO_WERROR=ON makes warnings errors, from then on in that build
-# directory.
+# icon.png, README.txt, LICENSE.txt, licences/), and beside it the source
+# of what is linked into the wasm as DIR/lumpeko-VERSION-web-sources.tar.gz.
+# Both are the same bytes on every run. The libraries are built once, in
+# DIR/libs (tools/weblibs.sh); the game in DIR/game, the folder in
+# DIR/site. LUMPEKO_WERROR=ON makes warnings errors, from then on in that
+# build directory.
 set -euo pipefail
 
 [ $# = 1 ] || { echo "usage: tools/web.sh DIR" >&2; exit 2; }
@@ -44,6 +44,7 @@ DEST=$SITE/$NAME
 rm -rf "$SITE"
 mkdir -p "$DEST/licences"
 cp "$ROOT/dist/web/index.html" "$GAME/lumpeko.wasm" "$GAME/lumpeko.data" "$DEST/"
+cp "$ROOT/dist/icons/64x64/io.github.lumpeko.Lumpeko.png" "$DEST/icon.png"
 # emcc gives the data a random UUID, which only a preload cache (not used
 # here) reads: one made from the data's own hash keeps the bytes the same.
 UUID=$(sha256sum "$GAME/lumpeko.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')

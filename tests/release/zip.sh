@@ -17,7 +17,7 @@ case $NAME in
     ;;
 *-web)
     TOOL=web.sh
-    FILES="index.html lumpeko.js lumpeko.wasm lumpeko.data licences/emscripten.txt"
+    FILES="index.html lumpeko.js lumpeko.wasm lumpeko.data icon.png licences/emscripten.txt"
     ;;
 *) echo "FAIL: $ZIP is neither the Windows nor the browser zip" >&2; exit 1 ;;
 esac
