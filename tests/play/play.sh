@@ -74,6 +74,20 @@ decay_rows() {
     echo $(((BARS_MS - $1) * 4 / 1000 + 5))
 }
 
+# The power bar ends at the screen's right edge, 214 columns: a power of
+# 535. A slow pass on a busy machine can charge past that, and the bar then
+# shows only that the power got there.
+POWER_EDGE=214
+
+# charge_cost_fits ROWS SINCE_MS: a charge cost that many rows of the
+# stamina bar, as the power bar shows it: a row for each column (0.1
+# stamina for each unit of power), and the decay since SINCE_MS; at least a
+# row for each column when the bar reaches the edge.
+charge_cost_fits() {
+    [ "$1" -ge $((POWER - 2)) ] || return 1
+    [ "$POWER" -ge "$POWER_EDGE" ] || [ "$1" -le $((POWER + $(decay_rows "$2"))) ]
+}
+
 # hold_up MS: Up held for about MS milliseconds, both keys sent by one
 # xdotool, so that a slow start of the second does not stretch the hold.
 hold_up() {

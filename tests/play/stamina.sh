@@ -12,13 +12,13 @@ S0=$STAMINA
 [ "$S0" -ge 390 ] || fail "stamina bar of $S0 rows at the start"
 
 # Each unit of power costs 0.1 stamina: a charge to 300 (120 columns of the
-# power bar) costs 30, 120 rows of the stamina bar.
+# power bar) costs 30, 120 rows of the stamina bar. The first frame with a
+# full bar shows the whole charge and its cost: no charge step comes after
+# it until the water lands.
 key_down Up
 poll 3 "the power bar to fill" power_from 120
-observe 50
-read_bars charged1
 C1=$((S0 - STAMINA))
-[ "$C1" -ge $((POWER - 2)) ] && [ "$C1" -le $((POWER + $(decay_rows "$START_MS"))) ] ||
+charge_cost_fits "$C1" "$START_MS" ||
     fail "the first charge cost $C1 rows of stamina for $POWER columns of power"
 LEVEL=$STAMINA
 LEVEL_MS=$BARS_MS
@@ -28,7 +28,7 @@ LEVEL_MS=$BARS_MS
 recharged() { read_bars && [ "$STAMINA" -lt $((LEVEL - 100)) ] && [ "$POWER" -ge 120 ]; }
 poll 7 "the charge after the landing" recharged
 C2=$((LEVEL - STAMINA))
-[ "$C2" -ge $((POWER - 2)) ] && [ "$C2" -le $((POWER + $(decay_rows "$LEVEL_MS"))) ] ||
+charge_cost_fits "$C2" "$LEVEL_MS" ||
     fail "the charge after the landing cost $C2 rows of stamina for $POWER columns of power"
 log "charges of $C1 and $C2 rows; stamina at $STAMINA rows after $((BARS_MS - START_MS)) ms"
 
@@ -37,14 +37,28 @@ log "charges of $C1 and $C2 rows; stamina at $STAMINA rows after $((BARS_MS - ST
 # more, and that is the end of him.
 key_up Up
 poll 3 "the idle pose after Up is released" pose_is ukko
-key_down Up
+FULL=$POWER
 LEVEL=$STAMINA
 LEVEL_MS=$BARS_MS
-observe 500
-read_bars flying
-[ "$STAMINA" -ge $((LEVEL - $(decay_rows "$LEVEL_MS"))) ] ||
-    fail "a throw at full power cost stamina ($LEVEL to $STAMINA rows)"
+key_down Up
 grab_start
+# Every frame until the landing, which empties the power bar, shows the
+# stamina where it was, less its decay.
+FRAMES=0
+in_flight() {
+    local f=$SCRATCH/flying.ppm
+    # The landing may bring the end between two frames.
+    game_alive && shot "$f" || return 0
+    BARS_MS=$(now_ms)
+    bars_of "$f"
+    [ "$POWER" -eq "$FULL" ] || return 0
+    [ "$STAMINA" -ge $((LEVEL - $(decay_rows "$LEVEL_MS"))) ] ||
+        fail "a throw at full power cost stamina ($LEVEL to $STAMINA rows)"
+    FRAMES=$((FRAMES + 1))
+    return 1
+}
+poll 8 "the water to land" in_flight
+log "$FRAMES frames at full power cost no stamina"
 wait_exit 8
 grab_finish
 [ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS, expected 1 (out of stamina)"

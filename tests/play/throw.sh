@@ -34,14 +34,13 @@ key_up Up
 poll 3 "the bather idle after Up was released" released_bars
 # 300 is reached after 0.3 s, 120 columns. The last pass's charge carries
 # it past: a little at a high frame rate, more when a pass is slow (a busy
-# machine).
-[ "$POWER" -ge 120 ] && [ "$POWER" -le 200 ] ||
-    fail "power bar of $POWER columns after holding Up, not 120"
+# machine), up to the screen's edge.
+[ "$POWER" -ge 120 ] || fail "power bar of $POWER columns after holding Up, not 120"
 [ "$POWER" -le 122 ] || log "power bar of $POWER columns: a slow pass charged past 300"
 # Each unit of power costs 0.1 stamina: the stamina bar falls by as many rows
 # as the power bar has columns, and by 4 rows a second of decay besides.
 DROP=$((STAMINA0 - STAMINA))
-[ "$DROP" -ge $((POWER - 2)) ] && [ "$DROP" -le $((POWER + $(decay_rows "$START_MS"))) ] ||
+charge_cost_fits "$DROP" "$START_MS" ||
     fail "the stamina bar fell by $DROP rows during a charge to $POWER columns"
 FULL=$POWER
 CHARGED_MS=$BARS_MS

@@ -50,6 +50,7 @@ def meters(session):
 def throw(session):
     b = into_round(session)[0]
     stamina0 = B.bars(b.canvas(B.BARS_BOX))[2]
+    start = time.time()
     b.key("up")
     b.wait("the power bar to fill", lambda: B.bars(b.canvas(B.BARS_BOX))[0] >= 120, 10)
     b.key("up", False)
@@ -63,14 +64,16 @@ def throw(session):
     power, heat, stamina, _ = B.bars(frame)
     B.log("charged: power %d columns, stamina %d rows from %d" % (power, stamina, stamina0))
     # 300 is 120 columns. The last pass's charge carries it past: a little
-    # at the game's usual pace, up to the screen's edge (214 columns) when a
-    # busy machine makes a pass slow.
-    if not 120 <= power <= 214:
+    # at the game's usual pace, up to the screen's edge (214 columns, a
+    # power of 535) when a busy machine makes a pass slow.
+    if power < 120:
         B.fail("a power bar of %d columns after a full charge, not 120" % power)
     # Each unit of power costs 0.1 stamina: the stamina bar falls by as many
-    # rows as the power bar has columns, and by four rows a second besides.
+    # rows as the power bar has columns, and by four rows a second besides;
+    # at the edge the bar shows only that the power got there.
     drop = stamina0 - stamina
-    if not power - 2 <= drop <= (power + 20 if power < 214 else 400):
+    decay = 4 * (time.time() - start) + 5
+    if drop < power - 2 or (power < 214 and drop > power + decay):
         B.fail("the stamina bar fell by %d rows during a charge to %d columns" % (drop, power))
     flying = 0
 
