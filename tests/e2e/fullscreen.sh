@@ -3,7 +3,9 @@
 # window back, on the title and in the round, while the game plays on;
 # --fullscreen starts covered. A white root shows what the game leaves
 # uncovered. A window manager runs, as on a desktop: the SDL2-backed library
-# asks it for fullscreen.
+# asks it for fullscreen. Under Wine none runs: Wine sizes its windows itself
+# then, while with openbox now and then the two race and the X window stays
+# 1024x600 though Wine has made it fullscreen.
 #   fullscreen.sh keys|option
 . "$(dirname "$0")/lib.sh"
 
@@ -39,7 +41,7 @@ toggle() {
 }
 
 start_x 24 1280x1024 -wr
-start_wm
+[ "$SDL_LIB" = wine ] || start_wm
 case ${1:-keys} in
 keys)
     start_game "$LUMPEKO_ROOT"
