@@ -11,6 +11,8 @@
 #   debsrc_build NAME STEP...
 #                      runs a step in that tree, its output appended to
 #                      DIR/NAME.log, which is shown when the step fails
+#   debsrc_ogg_music   fails unless SDL_mixer was configured with Ogg
+#                      Vorbis music, which the game's tunes need
 #   debsrc_licences TO copies the four licences in as SDL.txt,
 #                      SDL_mixer.txt, libogg.txt and libvorbis.txt
 
@@ -67,6 +69,14 @@ debsrc_build() {
         echo "$DEBSRC_TOOL: building $name failed (log: $log)" >&2
         exit 1
     }
+}
+
+# SDL_mixer's configure drops Ogg music without a word when it cannot link
+# Vorbis.
+debsrc_ogg_music() {
+    grep -q -- -DOGG_MUSIC "$(debsrc_dir sdl-mixer1.2)/Makefile" && return 0
+    echo "$DEBSRC_TOOL: SDL_mixer was configured without Ogg Vorbis music, which the game's tunes need (log: $DEBSRC_DIR/sdl-mixer1.2.log)" >&2
+    exit 1
 }
 
 debsrc_licences() {

@@ -101,11 +101,7 @@ echo "Building SDL_mixer 1.2 for the browser"
 configure sdl-mixer1.2 --with-sdl-prefix="$PREFIX" SDL_CONFIG="$PREFIX/bin/sdl-config" --disable-sdltest \
     --enable-music-ogg --disable-music-ogg-shared --disable-music-cmd --disable-music-mod \
     --disable-music-midi --disable-music-flac --disable-music-mp3
-# Its configure drops Ogg music without a word when it cannot link Vorbis.
-if ! grep -q -- -DOGG_MUSIC "$(debsrc_dir sdl-mixer1.2)/Makefile"; then
-    echo "tools/weblibs.sh: SDL_mixer was configured without Ogg Vorbis music, which the game's tunes need (log: $DIR/sdl-mixer1.2.log)" >&2
-    exit 1
-fi
+debsrc_ogg_music
 mkdir -p "$(debsrc_dir sdl-mixer1.2)/build"
 debsrc_build sdl-mixer1.2 emmake make -j"$JOBS" build/libSDL_mixer.la
 debsrc_build sdl-mixer1.2 emmake make install-hdrs install-lib

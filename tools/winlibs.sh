@@ -65,11 +65,7 @@ debsrc_build sdl-mixer1.2 env LIBS="-lvorbis -logg" ./configure "${CONF[@]}" --w
     --disable-music-timidity-midi --disable-music-native-midi --disable-music-fluidsynth-midi \
     --disable-music-flac --disable-music-flac-shared --disable-music-mp3 --disable-music-mp3-shared \
     --disable-smpegtest --disable-music-mp3-mad-gpl
-# Its configure drops Ogg music without a word when it cannot link Vorbis.
-if ! grep -q -- -DOGG_MUSIC "$(debsrc_dir sdl-mixer1.2)/Makefile"; then
-    echo "tools/winlibs.sh: SDL_mixer was configured without Ogg Vorbis music, which the game's tunes need (log: $DIR/sdl-mixer1.2.log)" >&2
-    exit 1
-fi
+debsrc_ogg_music
 debsrc_build sdl-mixer1.2 make -j"$JOBS" build/libSDL_mixer.la
 debsrc_build sdl-mixer1.2 make install-hdrs install-lib
 
