@@ -102,7 +102,11 @@ class Browser:
         self.profile = os.path.join(scratch, "profile")
         os.makedirs(self.profile)
         self.ws = None
-        env = dict(os.environ, TMPDIR=scratch, XDG_CONFIG_HOME=scratch, XDG_CACHE_HOME=scratch)
+        # Chromium makes its socket in TMPDIR, and a socket's path holds 107
+        # bytes: under a deep checkout's build tree it would not fit. The
+        # folder goes when the browser is closed.
+        self.tmp = tempfile.mkdtemp(prefix="lumpeko-web.", dir="/tmp")
+        env = dict(os.environ, TMPDIR=self.tmp, XDG_CONFIG_HOME=scratch, XDG_CACHE_HOME=scratch)
         env.pop("DISPLAY", None)
         # As root Chromium needs --no-sandbox; the machine's network is
         # closed, so nothing runs in the background that would reach out.
@@ -114,6 +118,16 @@ class Browser:
              "--window-size=%d,%d" % (width, height), "about:blank"],
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(scratch, "chromium.log"), "w"),
             env=env, start_new_session=True)
+        self.seq = 0
+        self.console = []
+        # Not yet in its session's list: a start that fails closes it here.
+        try:
+            self._connect(width, height)
+        except BaseException:
+            self.close()
+            raise
+
+    def _connect(self, width, height):
         port = self._port()
         pages = []
         end = time.time() + 30
@@ -128,8 +142,6 @@ class Browser:
             time.sleep(0.05)
         self.ws = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], suppress_origin=True,
                                               timeout=120)
-        self.seq = 0
-        self.console = []
         self.call("Runtime.enable")
         self.call("Page.enable")
         self.size(width, height)
@@ -157,6 +169,7 @@ class Browser:
             except subprocess.TimeoutExpired:
                 os.killpg(self.proc.pid, signal.SIGKILL)
                 self.proc.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
 
     # --- the protocol ---------------------------------------------------------
 
