@@ -206,16 +206,19 @@ start_x() {
 
 # start_wm: a small window manager on the X server, as on a desktop; the
 # SDL2-backed library goes through it for fullscreen. Ends with the test.
+# Ready once openbox runs its startup command: it claims the screen earlier,
+# and a window mapped between the two may never be mapped, which leaves
+# classic SDL waiting for it for ever.
 WM_PID=""
 start_wm() {
-    openbox --sm-disable >"$SCRATCH/wm.log" 2>&1 &
+    openbox --sm-disable --startup "touch $(printf %q "$SCRATCH/wm-started")" >"$SCRATCH/wm.log" 2>&1 &
     WM_PID=$!
     poll 10 "the window manager" _wm_ready
 }
 
 _wm_ready() {
     kill -0 "$WM_PID" 2>/dev/null || fail "openbox did not start: $(tail -n3 "$SCRATCH/wm.log")"
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    [ -e "$SCRATCH/wm-started" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 _x_ready() {
