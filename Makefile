@@ -102,7 +102,7 @@ web-zip:
 
 # The browser build served to this computer alone, at PORT.
 serve-web: web
-	@cd $(WEB)/site/lumpeko-*-web && echo "Open http://127.0.0.1:$(PORT)/ in a browser (Ctrl-C stops the server)" && \
+	@cd $(WEB)/site && echo "Open http://127.0.0.1:$(PORT)/ in a browser (Ctrl-C stops the server)" && \
 		python3 -m http.server --bind 127.0.0.1 $(PORT) 2>/dev/null
 
 data:

@@ -5,10 +5,11 @@ The icon is the stove (kiuas) of the round's background, data/tausta2.bmp:
 its stones over the glowing firebox, cut square and given rounded corners.
 Writes dist/icons/NxN/io.github.lumpeko.Lumpeko.png for every size the
 install rules want; dist/windows/lumpeko.ico, the Windows exe's icon, with
-the same pictures from 16 to 256 pixels; and data/icon.bmp, the window's
-icon that the game hands to SDL: a BMP, which SDL 1.2 reads itself, with
-its rounded corners in pure green for the game's colour key.  Needs Debian's python3-pil; run
-from anywhere:
+the same pictures from 16 to 256 pixels; dist/web/icon-192.png and
+icon-512.png, the browser page's icons for its web app manifest; and
+data/icon.bmp, the window's icon that the game hands to SDL: a BMP, which
+SDL 1.2 reads itself, with its rounded corners in pure green for the game's
+colour key.  Needs Debian's python3-pil; run from anywhere:
 
     /usr/bin/python3 tools/gen_icon.py
 
@@ -19,7 +20,7 @@ picture changes.
 import os
 import sys
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFilter
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE = os.path.join(ROOT, "data", "tausta2.bmp")
@@ -29,6 +30,9 @@ SIZES = (16, 32, 48, 64, 128, 256)
 WINDOWS_ICON = os.path.join(ROOT, "dist", "windows", "lumpeko.ico")
 # Explorer's and the task bar's sizes, at 100% to 200% display scaling.
 WINDOWS_SIZES = (16, 20, 24, 32, 40, 48, 64, 96, 128, 256)
+WEB = os.path.join(ROOT, "dist", "web")
+# What Chromium and Android ask of an installable page.
+WEB_SIZES = (192, 512)
 WINDOW_ICON = os.path.join(ROOT, "data", "icon.bmp")
 WINDOW_ICON_SIZE = 64
 KEY = (0, 255, 0)
@@ -73,6 +77,15 @@ def main():
     os.makedirs(os.path.dirname(WINDOWS_ICON), exist_ok=True)
     largest.save(WINDOWS_ICON, "ICO", sizes=[(s, s) for s in WINDOWS_SIZES],
                  append_images=rest)
+
+    # Larger than the art: Lanczos alone leaves the stones' outlines soft,
+    # a light unsharp mask gives them back their edge.
+    os.makedirs(WEB, exist_ok=True)
+    for size in WEB_SIZES:
+        icon = stove.resize((size, size), Image.Resampling.LANCZOS)
+        icon = icon.filter(ImageFilter.UnsharpMask(radius=2, percent=50, threshold=2))
+        icon.putalpha(rounded_mask(size))
+        icon.save(os.path.join(WEB, "icon-%d.png" % size), "PNG")
 
     # SDL 1.2 keys one colour out instead of blending an alpha channel.
     size = WINDOW_ICON_SIZE

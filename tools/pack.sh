@@ -10,7 +10,8 @@
 #                       warnings errors, from then on in GAME
 #   pack_zip DIR NAME ZIP [PROGRAM...]
 #                       the folder DIR/NAME into ZIP, its PROGRAMs (paths
-#                       in the folder) executable
+#                       in the folder) executable; with NAME . the files of
+#                       DIR at the zip's root (zip drops the ./)
 #   pack_tar DIR NAME TGZ   the folder DIR/NAME into the tarball TGZ
 
 PACK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -2,12 +2,13 @@
 # make web: the game for browsers, built to WebAssembly with Debian 12's
 # emscripten.
 #   tools/web.sh DIR
-# Writes DIR/lumpeko-VERSION-web.zip, which unpacks into one folder
-# lumpeko-VERSION-web/ (index.html, lumpeko.js, lumpeko.wasm, lumpeko.data,
-# icon.png, README.txt, LICENSE.txt, licences/), and beside it the source
-# of what is linked into the wasm as DIR/lumpeko-VERSION-web-sources.tar.gz.
-# Both are the same bytes on every run. The libraries are built once, in
-# DIR/libs (tools/weblibs.sh); the game in DIR/game, the folder in
+# Writes DIR/lumpeko-VERSION-web.zip, with the page and what it loads at
+# its root, as game portals want it (index.html, lumpeko.js, lumpeko.wasm,
+# lumpeko.data, icon.png, manifest.webmanifest, icon-192.png, icon-512.png,
+# README.txt, LICENSE.txt, licences/), and beside it the source of what is
+# linked into the wasm as DIR/lumpeko-VERSION-web-sources.tar.gz. Both are
+# the same bytes on every run. The libraries are built once, in DIR/libs
+# (tools/weblibs.sh); the game in DIR/game, the site, the zip unpacked, in
 # DIR/site. LUMPEKO_WERROR=ON makes warnings errors, from then on in that
 # build directory.
 set -euo pipefail
@@ -38,12 +39,12 @@ if grep -Eq 'function _(SDL|Mix)_' "$GAME/lumpeko.js"; then
     exit 1
 fi
 
-# --- the folder --------------------------------------------------------------
-SITE=$OUT/site
-DEST=$SITE/$NAME
-rm -rf "$SITE"
+# --- the site ----------------------------------------------------------------
+DEST=$OUT/site
+rm -rf "$DEST"
 mkdir -p "$DEST/licences"
-cp "$ROOT/dist/web/index.html" "$GAME/lumpeko.wasm" "$GAME/lumpeko.data" "$DEST/"
+cp "$ROOT/dist/web/index.html" "$ROOT/dist/web/manifest.webmanifest" "$ROOT/dist/web/icon-192.png" \
+    "$ROOT/dist/web/icon-512.png" "$GAME/lumpeko.wasm" "$GAME/lumpeko.data" "$DEST/"
 cp "$ROOT/dist/icons/64x64/io.github.lumpeko.Lumpeko.png" "$DEST/icon.png"
 # emcc gives the data a random UUID, which only a preload cache (not used
 # here) reads: one made from the data's own hash keeps the bytes the same.
@@ -58,8 +59,8 @@ cp "$ROOT/data/font1/LICENSE" "$DEST/licences/DejaVu.txt"
 # The C library, the C++ library and the JavaScript around the wasm.
 cp /usr/share/doc/emscripten/copyright "$DEST/licences/emscripten.txt"
 
-# The same bytes every time.
-pack_zip "$SITE" "$NAME" "$OUT/$NAME.zip"
+# The same bytes every time, the site at the zip's root.
+pack_zip "$DEST" . "$OUT/$NAME.zip"
 
 # --- the corresponding source ------------------------------------------------
 # SDL is linked into the wasm: the Debian source packages as apt fetched

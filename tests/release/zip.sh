@@ -1,8 +1,9 @@
 #!/bin/bash
 # A release zip, of Windows or of the browser, is the same bytes when it is
 # made again from a fresh build directory (with the libraries already
-# built), and so is the source tarball beside it; the zip holds one folder
-# with what a player or a web host needs.
+# built), and so is the source tarball beside it. The Windows zip holds one
+# folder with what a player needs; the browser zip holds the site itself at
+# its root, as game portals take it, with every file its page links to.
 #   zip.sh ZIP
 set -euo pipefail
 ZIP=$1
@@ -13,11 +14,14 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 case $NAME in
 *-win64)
     TOOL=windows.sh
+    TOP=$NAME/
     FILES="lumpeko.exe SDL.dll SDL_mixer.dll data/tausta1.bmp data/aanet/lurppa.OGG"
     ;;
 *-web)
     TOOL=web.sh
-    FILES="index.html lumpeko.js lumpeko.wasm lumpeko.data icon.png licences/emscripten.txt"
+    TOP=
+    FILES="index.html lumpeko.js lumpeko.wasm lumpeko.data icon.png manifest.webmanifest icon-192.png
+        icon-512.png licences/emscripten.txt"
     ;;
 *) echo "FAIL: $ZIP is neither the Windows nor the browser zip" >&2; exit 1 ;;
 esac
@@ -35,10 +39,16 @@ done
 unzip -Z1 "$ZIP" | sort >"$SCRATCH/list"
 for f in $FILES README.txt LICENSE.txt licences/SDL.txt licences/SDL_mixer.txt licences/libogg.txt \
     licences/libvorbis.txt licences/DejaVu.txt; do
-    grep -qx "$NAME/$f" "$SCRATCH/list" || { echo "FAIL: no $NAME/$f in the zip" >&2; exit 1; }
+    grep -qx "$TOP$f" "$SCRATCH/list" || { echo "FAIL: no $TOP$f in the zip" >&2; exit 1; }
 done
-if grep -v "^$NAME/" "$SCRATCH/list"; then
-    echo "FAIL: the zip holds more than the folder $NAME/" >&2
+if [ -n "$TOP" ] && grep -v "^$TOP" "$SCRATCH/list"; then
+    echo "FAIL: the zip holds more than the folder $TOP" >&2
+    exit 1
+fi
+# A portal opens the index.html at the root: no folder around the site,
+# none in it but licences/.
+if [ -z "$TOP" ] && grep -Ev '^([^/]+|licences/[^/]+)$' "$SCRATCH/list"; then
+    echo "FAIL: the zip holds folders besides licences/" >&2
     exit 1
 fi
 # Windows line ends for Notepad.
@@ -46,5 +56,49 @@ if [ "$TOOL" = windows.sh ]; then
     unzip -p "$ZIP" "$NAME/README.txt" >"$SCRATCH/readme"
     [ "$(grep -c $'\r$' "$SCRATCH/readme")" = "$(wc -l <"$SCRATCH/readme")" ] ||
         { echo "FAIL: README.txt has lines without CRLF" >&2; exit 1; }
+fi
+# The page's links and the manifest's icons, each in the zip, each icon of
+# the size the manifest gives.
+if [ "$TOOL" = web.sh ]; then
+    /usr/bin/python3 - "$ZIP" <<'EOF'
+import html.parser
+import io
+import json
+import sys
+import zipfile
+
+from PIL import Image
+
+
+class Links(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.hrefs = []
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "link" and "href" in attrs:
+            self.hrefs.append(attrs["href"])
+
+
+z = zipfile.ZipFile(sys.argv[1])
+names = set(z.namelist())
+page = Links()
+page.feed(z.read("index.html").decode())
+if "manifest.webmanifest" not in page.hrefs:
+    sys.exit("FAIL: index.html links no manifest.webmanifest")
+for href in page.hrefs:
+    if href not in names:
+        sys.exit("FAIL: index.html links %s, which is not in the zip" % href)
+manifest = json.loads(z.read("manifest.webmanifest"))
+if not manifest.get("icons"):
+    sys.exit("FAIL: the manifest names no icons")
+for icon in manifest["icons"]:
+    if icon["src"] not in names:
+        sys.exit("FAIL: the manifest's icon %s is not in the zip" % icon["src"])
+    size = "%dx%d" % Image.open(io.BytesIO(z.read(icon["src"]))).size
+    if size != icon["sizes"]:
+        sys.exit("FAIL: %s is %s, the manifest says %s" % (icon["src"], size, icon["sizes"]))
+EOF
 fi
 echo "$NAME.zip and $NAME-sources.tar.gz: the same bytes when made again"

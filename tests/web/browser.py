@@ -65,24 +65,26 @@ ALT, CTRL = 1, 2  # the modifier bits of the protocol's key events
 
 
 class Site:
-    """The zip unpacked into DIR and served over HTTP on 127.0.0.1."""
+    """The zip unpacked into DIR, its root the site as a portal takes it,
+    and served over HTTP on 127.0.0.1. The server's root is the folder
+    around DIR, where a test may put a page of its own (root); the game's
+    page is url."""
 
     def __init__(self, scratch, zip_path=None):
         zip_path = zip_path or os.environ.get("LUMPEKO_WEB_ZIP")
         if not zip_path or not os.path.isfile(zip_path):
             fail("no web zip %r: make web first" % zip_path)
+        self.dir = os.path.join(scratch, "site", "game")
         with zipfile.ZipFile(zip_path) as z:
-            z.extractall(os.path.join(scratch, "site"))
-        tops = os.listdir(os.path.join(scratch, "site"))
-        if len(tops) != 1:
-            fail("the zip holds %s, not one folder" % tops)
-        self.dir = os.path.join(scratch, "site", tops[0])
+            z.extractall(self.dir)
+        if not os.path.isfile(os.path.join(self.dir, "index.html")):
+            fail("the zip holds no index.html at its root: %s" % sorted(os.listdir(self.dir)))
         handler = functools.partial(Quiet, directory=os.path.dirname(self.dir))
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
         self.root = "http://127.0.0.1:%d/" % self.server.server_address[1]
-        self.url = self.root + tops[0] + "/"
+        self.url = self.root + os.path.basename(self.dir) + "/"
 
     def close(self):
         self.server.shutdown()
