@@ -31,6 +31,8 @@ function(lumpeko_web_page target)
     -sMODULARIZE=1 -sEXPORT_NAME=Lumpeko -sENVIRONMENT=web
     # exit() ends the program: the atexit handlers run, then Module.onExit.
     -sEXIT_RUNTIME=1 -Wl,--wrap=exit
+    # The clock of src/shell/web.cpp, which stops while the page is hidden.
+    -Wl,--wrap=SDL_GetTicks
     -sALLOW_MEMORY_GROWTH=1)
   # One by one in a fixed order: a whole folder would be packed in the
   # order the file system lists it, which differs between checkouts.

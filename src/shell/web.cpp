@@ -1,17 +1,38 @@
 // What the game does in a browser that it does not on the desktop: the
-// page's animation frames run the passes, each end of the game ends the
-// program for real and gives the page its status, and the page keeps the
-// picture that ends a round. There is no console and no signal to mind.
+// page's animation frames run the passes, a hidden page stops the game and
+// its clock, each end of the game ends the program for real and gives the
+// page its status, and the page keeps the picture that ends a round. There
+// is no console and no signal to mind.
 #include <emscripten.h>
 
 #include <cstdlib>
 
 #include "shell/shell.h"
 
+extern "C" Uint32 __real_SDL_GetTicks();
+
 namespace {
 
 // Outlives each pass: the Up release is tested on the last event polled.
 SDL_Event event = {};
+
+// A hidden page (another tab, another app, the screen off) gets no
+// animation frames, but the time goes on: the first pass back would take
+// all of it as its dt, and a minute away would end the round. So the time
+// spent hidden is taken out of SDL's ticks, and the sound waits too.
+bool hidden = false;
+Uint32 hiddenAt = 0;
+Uint32 hiddenFor = 0;
+
+EM_JS(void, WatchVisibility, (), {
+    var tell = function() { _PageHidden(document.hidden ? 1 : 0); };
+    Module["pageVisibility"] = tell;
+    document.addEventListener("visibilitychange", tell);
+    tell();
+});
+
+EM_JS(void, UnwatchVisibility, (),
+    { document.removeEventListener("visibilitychange", Module["pageVisibility"]); });
 
 // Passes back to back for most of an animation frame (16.7 ms at 60 Hz);
 // the rest is the browser's, to show the last pass's frame, mix the sound
@@ -21,6 +42,8 @@ const double kPassesMs = 12.0;
 
 void Frame()
 {
+    if (hidden)
+        return;
     const double start = emscripten_get_now();
     do {
         if (GamePass(event)) {
@@ -33,6 +56,26 @@ void Frame()
 
 } // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void PageHidden(int now)
+{
+    if (now == hidden)
+        return;
+    hidden = now;
+    if (hidden) {
+        hiddenAt = __real_SDL_GetTicks();
+    } else {
+        hiddenFor += __real_SDL_GetTicks() - hiddenAt;
+    }
+    SDL_PauseAudio(hidden);
+}
+
+// Linked in place of SDL_GetTicks (--wrap=SDL_GetTicks): the game's clock
+// stands still while the page is hidden.
+extern "C" Uint32 __wrap_SDL_GetTicks()
+{
+    return (hidden ? hiddenAt : __real_SDL_GetTicks()) - hiddenFor;
+}
+
 // Emscripten's exit() only halts while a main loop keeps the program alive,
 // and the loop would go on drawing. Linked in place of exit (--wrap=exit),
 // every end of the game (Escape, the time, the heat, the stamina, the
@@ -40,7 +83,12 @@ void Frame()
 // the page's Module.onExit with its status.
 extern "C" [[noreturn]] void __wrap_exit(int status) { emscripten_force_exit(status); }
 
-void MainLoop() { emscripten_set_main_loop(Frame, 0, 1); }
+void MainLoop()
+{
+    WatchVisibility();
+    atexit(UnwatchVisibility);
+    emscripten_set_main_loop(Frame, 0, 1);
+}
 
 // The page keeps the last frame on its canvas, and the game ends at once.
 void HoldEndPicture() {}

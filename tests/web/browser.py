@@ -246,6 +246,48 @@ class Browser:
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
+    def mobile(self, width, height):
+        """A phone or a tablet: a mobile page's viewport, and touch."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=2,
+                  mobile=True)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def touch(self, kind, *points):
+        """Fingers as (id, x, y): touchStart with every finger down so far,
+        touchMove, touchEnd with the fingers that lift, touchCancel."""
+        self.call("Input.dispatchTouchEvent", type=kind,
+                  touchPoints=[dict(id=i, x=x, y=y) for i, x, y in points])
+
+    def centre(self, selector):
+        """The centre of an element of the page, in CSS pixels."""
+        return self.js("(() => { const r = document.querySelector(%s).getBoundingClientRect(); "
+                       "return [r.x + r.width / 2, r.y + r.height / 2]; })()" % json.dumps(selector))
+
+    def screenshot(self, path):
+        """What the page shows, as a PNG file."""
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"]))
+
+    def hide(self):
+        """Another tab in front: this page hidden until show()."""
+        port = self._port()
+        endpoint = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/version" % port))
+        self.front = websocket.create_connection(endpoint["webSocketDebuggerUrl"], suppress_origin=True,
+                                                 timeout=60)
+        self.front.send(json.dumps({"id": 1, "method": "Target.createTarget", "params": {"url": "about:blank"}}))
+        while True:
+            m = json.loads(self.front.recv())
+            if m.get("id") == 1:
+                self.front_id = m["result"]["targetId"]
+                return
+
+    def show(self):
+        self.front.send(json.dumps({"id": 2, "method": "Target.closeTarget",
+                                    "params": {"targetId": self.front_id}}))
+        while json.loads(self.front.recv()).get("id") != 2:
+            pass
+        self.front.close()
+
     # --- the game -------------------------------------------------------------
 
     def canvas(self, *boxes):
@@ -303,10 +345,12 @@ def title_shown(b):
     return lambda: (lambda c: c is not None and differing(c, title)[0] == 0)(b.canvas())
 
 
-def at_title(session, width=W, height=H):
+def at_title(session, width=W, height=H, before_load=None):
     """The zip served, a browser on its page, and the game's title shown."""
     site = session.site()
     b = session.browser(width, height)
+    if before_load:
+        b.before_load(before_load)
     b.open(site.url)
     b.wait("the title", title_shown(b), 60)
     return site, b

@@ -10,6 +10,9 @@
                       page's frame the page asks for a click first.
   page.py fullscreen  F11 and Alt+Enter put the game's frame fullscreen, and
                       back
+  page.py escape      Escape in fullscreen only leaves fullscreen, whether
+                      the page sees it first or the browser has already
+                      left; out of fullscreen it quits as ever
   page.py again       Escape ends the game with status 0; the page keeps the
                       last frame and says so; Space, and then a click, start
                       a fresh game
@@ -138,6 +141,30 @@ def fullscreen(session):
     b.wait("the round", lambda: B.bars(b.canvas(B.BARS_BOX))[1] == 100, 10)
 
 
+def escape(session):
+    b = B.at_title(session)[1]
+    full = "document.fullscreenElement === document.querySelector('canvas')"
+    for order in ("the page first", "the browser first"):
+        b.tap("f11")
+        b.wait_js("the frame fullscreen", full, 10)
+        if order == "the page first":
+            b.tap("escape")
+        else:
+            b.js("document.exitFullscreen()")
+            b.tap("escape")
+        b.wait_js("the frame back in the page after Escape, %s" % order, "document.fullscreenElement === null", 10)
+        # The game would quit in its next pass: many go by.
+        updates = b.js("window.lumpeko.sdlUpdates")
+        b.wait_js("passes after Escape", "window.lumpeko.sdlUpdates > %d" % (updates + 30), 10)
+        if b.exit_status() is not None:
+            B.fail("Escape in fullscreen, %s, ended the game with status %s" % (order, b.exit_status()))
+        B.log("Escape in fullscreen, %s: fullscreen left, the game goes on" % order)
+    # Out of fullscreen for a while, Escape quits.
+    b.wait_js("a second out of fullscreen", "new Promise(r => setTimeout(() => r(true), 1100))", 10)
+    b.tap("escape")
+    b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
+
+
 def again(session):
     b = B.at_title(session)[1]
     # Escape on the title, then in the round of a fresh game.
@@ -173,7 +200,7 @@ def again(session):
 
 
 if __name__ == "__main__":
-    tests = {"errors": errors, "keys": keys, "fullscreen": fullscreen, "again": again}
+    tests = {"errors": errors, "keys": keys, "fullscreen": fullscreen, "escape": escape, "again": again}
     if len(sys.argv) != 2 or sys.argv[1] not in tests:
         sys.exit(__doc__)
     B.run(tests[sys.argv[1]])

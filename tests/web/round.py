@@ -8,6 +8,9 @@ the canvas as the desktop's playthroughs read the window.
                     a cost in stamina; released, the bather sits idle, the
                     power stays while the water flies and empties when it
                     lands
+  round.py hidden   a minute in another tab: while hidden the game makes no
+                    pass and no sound; back, the round goes on with the
+                    meters it had
 """
 import sys
 import time
@@ -15,14 +18,15 @@ import time
 from PIL import Image
 
 import browser as B
+import sound
 
 # The top left of the round shows its background alone while nothing flies.
 ROUND_BOX = (0, 0, 790, 270)
 
 
-def into_round(session):
+def into_round(session, before_load=None):
     """A browser with the game in the round, and the time Space was sent."""
-    b = B.at_title(session)[1]
+    b = B.at_title(session, before_load=before_load)[1]
     b.tap("space")
     started = time.time()
     background = Image.open(B.DATA + "/tausta2.bmp").convert("RGB").crop(ROUND_BOX)
@@ -92,8 +96,43 @@ def throw(session):
         B.fail("a throw at full power heated the sauna")
 
 
+# Date.now, which SDL's ticks read, runs ahead by what the test adds.
+SKEW = """(() => {
+  const now = Date.now.bind(Date);
+  window.lumpekoSkew = 0;
+  Date.now = () => now() + window.lumpekoSkew;
+})()"""
+
+
+def hidden(session):
+    b = into_round(session, SKEW)[0]
+    b.js(sound.TAP)
+    b.wait("the round's tune", lambda: sound.heard(sound.since(b, 0)) > 0, 10)
+    before = B.bars(b.canvas(B.BARS_BOX))
+    b.hide()
+    b.wait_js("the page hidden", "document.visibilityState === 'hidden'", 10)
+    # A minute away, on SDL's clock; the real wait shows that nothing runs.
+    b.js("window.lumpekoSkew += 60000")
+    updates, heard = b.js("window.lumpeko.sdlUpdates"), sound.mark(b)
+    b.wait("five of the tap's buffers while hidden", lambda: sound.mark(b) >= heard + 5, 20)
+    if b.js("window.lumpeko.sdlUpdates") != updates:
+        B.fail("the hidden page went on running passes")
+    # The first buffers may end the sound already on its way.
+    if not sound.silent(sound.since(b, heard), 3):
+        B.fail("the hidden page made sound: %s" % sound.since(b, heard))
+    b.show()
+    b.wait_js("the page shown again", "document.visibilityState === 'visible'", 10)
+    b.wait_js("passes again", "window.lumpeko.sdlUpdates > %d" % (updates + 20), 10)
+    after = B.bars(b.canvas(B.BARS_BOX))
+    B.log("meters before %s, after a minute hidden %s" % (before, after))
+    # A second or two of stamina (four rows each) at most; a minute is 240.
+    if b.exit_status() is not None or after[1] != before[1] or not before[2] - 12 <= after[2] <= before[2]:
+        B.fail("a minute hidden took the meters from %s to %s (status %s)" % (before, after, b.exit_status()))
+    b.wait("the tune again", lambda: sound.heard(sound.since(b, sound.mark(b) - 1)) > 0, 10)
+
+
 if __name__ == "__main__":
-    tests = {"meters": meters, "throw": throw}
+    tests = {"meters": meters, "throw": throw, "hidden": hidden}
     if len(sys.argv) != 2 or sys.argv[1] not in tests:
         sys.exit(__doc__)
     B.run(tests[sys.argv[1]])

@@ -26,7 +26,7 @@
    buffer on the browser's main thread, between the program's main loop
    iterations, and EMAUD_Fill runs SDL's callback for it as SDL_RunAudio
    would. Browsers start sound only after a gesture: the context resumes at
-   the first key, click or touch. */
+   the first key, click or tap that the browser lets start it. */
 
 #include <emscripten.h>
 
@@ -75,21 +75,30 @@ EM_JS(int, emaud_js_open, (int freq, int channels, int frames, int parts), {
 		}
 	};
 	node.connect(context.destination);
-	var gestures = ["keydown", "mousedown", "pointerdown", "touchstart"];
-	var resume = function() {
-		if (context.state === "suspended") context.resume();
+	/* A touch lets the sound start when the finger lifts, not when it lands,
+	   and a gesture the browser does not count leaves the context suspended:
+	   keep asking at every gesture until it runs. */
+	var gestures = ["keydown", "mousedown", "pointerdown", "pointerup", "touchend"];
+	var stop = function() {
 		gestures.forEach(function(g) { window.removeEventListener(g, resume, true); });
+	};
+	var resume = function() {
+		if (context.state === "suspended")
+			context.resume().then(function() { if (context.state === "running") stop(); },
+				function() {});
+		else
+			stop();
 	};
 	if (context.state === "suspended")
 		gestures.forEach(function(g) { window.addEventListener(g, resume, true); });
-	Module["sdlAudio"] = { context: context, node: node, resume: resume };
+	Module["sdlAudio"] = { context: context, node: node, stop: stop };
 	return context.sampleRate;
 });
 
 EM_JS(void, emaud_js_close, (void), {
 	var a = Module["sdlAudio"];
 	if (!a) return;
-	a.resume();
+	a.stop();
 	a.node.onaudioprocess = null;
 	a.node.disconnect();
 	a.context.close();

@@ -32,8 +32,9 @@
    last of them.
 
    Keys, mouse, focus and fullscreen come from DOM events between those
-   iterations.  The driver never calls preventDefault: which keys the page
-   keeps from the browser is the page's business.
+   iterations, and keys also from the page itself through Module.sdlKey.
+   The driver never calls preventDefault: which keys the page keeps from
+   the browser is the page's business.
 */
 
 #include <emscripten.h>
@@ -66,6 +67,11 @@ EM_JS(void, emvid_js_open, (int width, int height), {
 	s.ctx = canvas.getContext("2d");
 	s.image = s.ctx.createImageData(width, height);
 	s.scheduled = false;
+	/* A key pressed or released by the page itself (on-screen controls, a
+	   gamepad), as the DOM's legacy key code. */
+	Module["sdlKey"] = function(keyCode, down) {
+		if (Module["sdlVideo"]) _EMVID_OnKey(down ? 1 : 0, keyCode | 0, 0);
+	};
 	if (s.listeners) return;
 	var canvasXY = function(e) {
 		var r = canvas.getBoundingClientRect();
@@ -93,6 +99,8 @@ EM_JS(void, emvid_js_open, (int width, int height), {
 		[window, "mouseup", mouse(2)],
 		[window, "focus", function() { _EMVID_OnFocus(1); }],
 		[window, "blur", function() { _EMVID_OnFocus(0); }],
+		/* A hidden page may keep its focus, and gets no key-up either */
+		[document, "visibilitychange", function() { if (document.hidden) _EMVID_OnFocus(0); }],
 		[document, "fullscreenchange", function() {
 			_EMVID_OnFullscreen(document.fullscreenElement === canvas ? 1 : 0);
 		}]
@@ -148,6 +156,7 @@ EM_JS(void, emvid_js_close, (void), {
 	if (s.listeners)
 		s.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], true); });
 	Module["sdlVideo"] = null;
+	Module["sdlKey"] = null;
 	Module["canvas"].style.cursor = "";
 });
 

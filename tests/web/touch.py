@@ -1,0 +1,240 @@
+#!/usr/bin/python3
+"""The game on a touch screen and with a gamepad, in Chromium's mobile
+emulation with touch.
+
+  touch.py layout   phones and tablets, upright and on their side: the
+                    frame as large as the controls leave room for, its
+                    proportions kept; six controls, each at least 48x48,
+                    none over the frame or another; nothing on a desktop
+  touch.py play     fingers alone: a tap starts the round and its sound; a
+                    held Throw charges the power as Up does; a second and a
+                    third finger neither release nor press what the first
+                    holds; a finger sliding off and a cancelled touch
+                    release it; a pinch and a double tap neither zoom nor
+                    scroll; at the end a tap plays again
+  touch.py gamepad  a stand-in gamepad: Start begins the round, the d-pad
+                    and the left stick throw, A plays again
+"""
+import json
+import os
+import sys
+
+import browser as B
+import sound
+
+KEYS = ("up", "down", "left", "right", "space", "m")
+
+# What the page shows: the frame's box, each control's box, the viewport.
+BOXES = """(() => {
+  const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
+  const pad = document.getElementById('pad');
+  return {frame: box(document.getElementById('frame')), pad: !pad.hidden,
+          controls: Object.fromEntries([...pad.querySelectorAll('[data-key]')].map(c => [c.dataset.key, box(c)])),
+          view: [innerWidth, innerHeight], scale: visualViewport.scale, scroll: [scrollX, scrollY]};
+})()"""
+
+
+def overlap(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def check_layout(b, width, height):
+    got = b.js(BOXES)
+    frame, controls = got["frame"], got["controls"]
+    if got["view"] != [width, height]:
+        B.fail("a %dx%d screen shows a viewport of %s" % (width, height, got["view"]))
+    if not got["pad"] or sorted(controls) != sorted(KEYS):
+        B.fail("at %dx%d the controls are %s" % (width, height, sorted(controls) if got["pad"] else "hidden"))
+    if abs(frame[2] * 600 / 1024 - frame[3]) > 1:
+        B.fail("at %dx%d the frame is %gx%g: not 1024:600" % (width, height, frame[2], frame[3]))
+    inside = lambda r: r[0] >= 0 and r[1] >= 0 and r[0] + r[2] <= width and r[1] + r[3] <= height
+    if not inside(frame):
+        B.fail("at %dx%d the frame %s leaves the screen" % (width, height, frame))
+    for key, r in controls.items():
+        if r[2] < 48 or r[3] < 48 or not inside(r):
+            B.fail("at %dx%d the control %s is %s" % (width, height, key, r))
+        if overlap(r, frame):
+            B.fail("at %dx%d the control %s %s covers the frame %s" % (width, height, key, r, frame))
+        for other, q in controls.items():
+            if other != key and overlap(r, q):
+                B.fail("at %dx%d the controls %s and %s overlap" % (width, height, key, other))
+    # As large as the controls leave room for: a little larger about its
+    # centre, it would leave the screen or meet a control.
+    grown = [frame[0] - frame[2] * 0.02, frame[1] - frame[3] * 0.02, frame[2] * 1.04, frame[3] * 1.04]
+    if inside(grown) and not any(overlap(grown, r) for r in controls.values()):
+        B.fail("at %dx%d the frame is only %gx%g" % (width, height, frame[2], frame[3]))
+    size = min(r[2] for r in controls.values())
+    B.log("%4dx%-4d the frame %4dx%-3d at (%d, %d), controls of %d px" % (width, height, frame[2], frame[3],
+                                                                           frame[0], frame[1], size))
+    return got
+
+
+def layout(session):
+    site = session.site()
+    b = session.browser()
+    b.mobile(390, 844)
+    b.open(site.url)
+    b.wait("the title", B.title_shown(b), 60)
+    for width, height in ((390, 844), (844, 390), (360, 640), (640, 360), (768, 1024), (1024, 768),
+                          (820, 1180), (1180, 820)):
+        b.mobile(width, height)
+        b.wait("the layout of %dx%d" % (width, height), lambda: b.js(BOXES)["view"] == [width, height], 10)
+        b.frames(2)
+        check_layout(b, width, height)
+        if (width, height) in ((390, 844), (844, 390)):
+            b.screenshot(os.path.join(b.scratch, "phone-%dx%d.png" % (width, height)))
+    if not B.title_shown(b)():
+        B.fail("the canvas no longer shows the title after the layouts")
+
+    # A desktop without touch: the page as it always was.
+    d = session.browser()
+    d.open(site.url)
+    d.wait("the title on a desktop", B.title_shown(d), 60)
+    got = d.js(BOXES)
+    if got["pad"] or got["frame"] != [0, 0, 1024, 600]:
+        B.fail("on a desktop the controls show (%s) or the frame is at %s" % (got["pad"], got["frame"]))
+
+
+def finger_on(b, key):
+    return b.centre('[data-key="%s"]' % key)
+
+
+def pose(b):
+    return B.play.pose_of(b.canvas(B.BATHER_BOX), B.DATA)[0]
+
+
+def play(session):
+    site = session.site()
+    b = session.browser()
+    b.mobile(390, 844)
+    b.open(site.url)
+    b.wait("the title", B.title_shown(b), 60)
+    b.wait_js("the game's sound", "window.lumpeko.sdlAudio != null", 10)
+    B.log("before a touch the sound is %s" % b.js("window.lumpeko.sdlAudio.context.state"))
+
+    # A tap on Start: the round, and its sound.
+    x, y = finger_on(b, "space")
+    b.touch("touchStart", (1, x, y))
+    b.touch("touchEnd", (1, x, y))
+    b.wait("the round", lambda: B.bars(b.canvas(B.BARS_BOX))[1] == 100, 10)
+    b.wait_js("the sound to start", "window.lumpeko.sdlAudio.context.state === 'running'", 10)
+    b.js(sound.TAP)
+    b.wait("the round's tune", lambda: sound.heard(sound.since(b, 0)) > 0, 10)
+    if not b.js("document.querySelector('[data-key=space]').classList.contains('idle')"):
+        B.fail("Start does not show that it has nothing to do in the round")
+
+    # A held Throw charges as a held Up does, and shows that it is held.
+    tx, ty = finger_on(b, "up")
+    b.touch("touchStart", (1, tx, ty))
+    b.wait("the bather to throw", lambda: pose(b) == "kiuas", 10)
+    if not b.js("document.querySelector('[data-key=up]').classList.contains('down')"):
+        B.fail("the held Throw does not look pressed")
+    # Two more fingers, on Swear and on the picture, land and lift: the
+    # bather throws on, and the power charges to the full 120 columns.
+    sx, sy = finger_on(b, "down")
+    fx, fy = b.centre("#frame")
+    b.touch("touchStart", (1, tx, ty), (2, sx, sy))
+    b.touch("touchStart", (1, tx, ty), (2, sx, sy), (3, fx, fy))
+    b.touch("touchEnd", (2, sx, sy))
+    b.touch("touchEnd", (3, fx, fy))
+    b.frames(5)
+    if pose(b) != "kiuas":
+        B.fail("the other fingers released the throw")
+    b.wait("the power to charge", lambda: B.bars(b.canvas(B.BARS_BOX))[0] >= 120, 10)
+    # The first finger slides off Throw onto the picture: released.
+    b.touch("touchMove", (1, fx, fy))
+    b.wait("the bather idle after the finger slid off", lambda: pose(b) == "ukko", 10)
+    if b.js("document.querySelector('[data-key=up]').classList.contains('down')"):
+        B.fail("Throw still looks pressed after the finger slid off it")
+    b.touch("touchEnd", (1, fx, fy))
+    b.wait("the water to land", lambda: B.bars(b.canvas(B.BARS_BOX))[0] == 0, 20)
+
+    # A cancelled touch lets go of what it held.
+    b.touch("touchStart", (4, tx, ty))
+    b.wait("the bather to throw again", lambda: pose(b) == "kiuas", 10)
+    b.touch("touchCancel")
+    b.wait("the bather idle after the touch was cancelled", lambda: pose(b) == "ukko", 10)
+    b.wait("the water to land", lambda: B.bars(b.canvas(B.BARS_BOX))[0] == 0, 20)
+
+    # Beer: the bather drinks.
+    bx, by = finger_on(b, "left")
+    b.touch("touchStart", (5, bx, by))
+    b.touch("touchEnd", (5, bx, by))
+    b.wait("the bather to drink", lambda: pose(b) == "kalja", 10)
+
+    # A pinch and a double tap: no zoom, no scroll.
+    b.touch("touchStart", (6, fx - 20, fy))
+    b.touch("touchStart", (6, fx - 20, fy), (7, fx + 20, fy))
+    for step in range(1, 6):
+        b.touch("touchMove", (6, fx - 20 - 25 * step, fy - 10 * step), (7, fx + 20 + 25 * step, fy + 10 * step))
+    b.touch("touchEnd", (6, fx - 145, fy - 50), (7, fx + 145, fy + 50))
+    for _ in range(2):
+        b.touch("touchStart", (8, fx, fy))
+        b.touch("touchEnd", (8, fx, fy))
+    b.frames(5)
+    got = b.js(BOXES)
+    if got["scale"] != 1 or got["scroll"] != [0, 0]:
+        B.fail("a pinch and a double tap zoomed the page to %s or scrolled it to %s" % (got["scale"], got["scroll"]))
+
+    # The end (Escape, from a keyboard), then a tap on the picture.
+    b.tap("escape")
+    b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
+    said = b.js("document.getElementById('ended').textContent")
+    if "Tap" not in said or "Space" in said or "click" in said:
+        B.fail("on a touch screen the page says: %r" % said)
+    b.wait("a fresh game after a tap", lambda: (b.touch("touchStart", (9, fx, fy)), b.touch(
+        "touchEnd", (9, fx, fy)), b.js("document.body.dataset.exitStatus === undefined"))[2], 10)
+    b.wait("the fresh game's title", B.title_shown(b), 30)
+    B.log("fingers alone: a round started, played, and a fresh game after the end")
+
+
+# A stand-in for a gamepad in the standard mapping, which the test presses.
+PAD = """(() => {
+  const pad = {id: 'Stand-in gamepad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+               axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+  window.lumpekoPad = pad;
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {value: () => [pad, null, null, null]});
+})()"""
+
+
+def press(b, button, down=True):
+    b.js("(() => { const p = window.lumpekoPad.buttons[%d]; p.pressed = p.touched = %s; p.value = %d; })()"
+         % (button, json.dumps(down), down))
+
+
+def stick(b, x, y):
+    b.js("window.lumpekoPad.axes[0] = %g; window.lumpekoPad.axes[1] = %g" % (x, y))
+
+
+def gamepad(session):
+    site = session.site()
+    b = session.browser()
+    b.before_load(PAD)
+    b.open(site.url)
+    b.wait("the title", B.title_shown(b), 60)
+    press(b, 9)
+    b.wait("the round after Start", lambda: B.bars(b.canvas(B.BARS_BOX))[1] == 100, 10)
+    press(b, 9, False)
+    for how, hold, let_go in (("the d-pad", lambda: press(b, 12), lambda: press(b, 12, False)),
+                              ("the stick", lambda: stick(b, 0.1, -0.9), lambda: stick(b, 0, 0))):
+        hold()
+        b.wait("a charge from %s" % how, lambda: B.bars(b.canvas(B.BARS_BOX))[0] >= 120, 10)
+        let_go()
+        b.wait("the bather idle after %s" % how, lambda: pose(b) == "ukko", 10)
+        b.wait("the water to land", lambda: B.bars(b.canvas(B.BARS_BOX))[0] == 0, 20)
+        B.log("%s threw" % how)
+    b.tap("escape")
+    b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
+    said = b.js("document.getElementById('ended').textContent")
+    if "gamepad" not in said:
+        B.fail("after a game on a gamepad the page says: %r" % said)
+    b.wait("a fresh game after A", lambda: (press(b, 0), b.frames(2), press(b, 0, False), b.frames(2), b.js(
+        "document.body.dataset.exitStatus === undefined"))[4], 10)
+    b.wait("the fresh game's title", B.title_shown(b), 30)
+
+
+if __name__ == "__main__":
+    tests = {"layout": layout, "play": play, "gamepad": gamepad}
+    if len(sys.argv) != 2 or sys.argv[1] not in tests:
+        sys.exit(__doc__)
+    B.run(tests[sys.argv[1]])
