@@ -110,10 +110,14 @@ data:
 	tools/gen_data.sh
 
 # The README's pictures in docs/, drawn by the game's own code: redo them
-# whenever the art changes. The same bytes come out on every run.
+# whenever the art changes. The same bytes come out on every run. The
+# phone's come from the browser zip, once make web has built it.
 screenshots: build
 	tools/deps.sh data
 	tools/screenshots.sh
+	@zip=$$(ls $(WEB)/lumpeko-*-web.zip 2>/dev/null | sort -V | tail -n 1); \
+	if [ -n "$$zip" ]; then TMPDIR=$(BUILD) tools/phoneshots.py "$$zip"; \
+	else echo "No browser zip for the phone's pictures: make web, then make screenshots again"; fi
 
 .PHONY: install uninstall dist deb
 

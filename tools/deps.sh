@@ -16,10 +16,11 @@ DEB="$GAME git debhelper dpkg-dev"
 # The Windows build: mingw-w64, and dpkg-source to unpack the libraries'
 # Debian source packages. The tests run the zip under 64-bit Wine.
 WINDOWS="$GAME g++-mingw-w64-x86-64 dpkg-dev zip"
-# The browser build: emscripten, dpkg-source, and the autotools that remake
-# SDL's configure once its drivers are in. The tests drive Chromium over
-# its DevTools protocol with python3-websocket.
-WEB="$GAME emscripten dpkg-dev autoconf automake libtool zip"
+# The browser build: emscripten, dpkg-source, the autotools that remake
+# SDL's configure once its drivers are in, and zopfli, which packs the code
+# and the data. The tests drive Chromium over its DevTools protocol with
+# python3-websocket.
+WEB="$GAME emscripten dpkg-dev autoconf automake libtool zip zopfli"
 # libsdl1.2-compat: the SDL2-backed SDL 1.2 of current distributions, which
 # the tests run the same binary on too (it installs beside classic SDL).
 TEST="$DEB $WINDOWS $WEB chromium python3-websocket wine wine64 libsdl1.2-compat libgtest-dev xvfb xauth xdotool x11-utils openbox libx11-dev imagemagick faketime sox python3 python3-pil

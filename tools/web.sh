@@ -43,15 +43,41 @@ fi
 DEST=$OUT/site
 rm -rf "$DEST"
 mkdir -p "$DEST/licences"
-cp "$ROOT/dist/web/index.html" "$ROOT/dist/web/manifest.webmanifest" "$ROOT/dist/web/icon-192.png" \
-    "$ROOT/dist/web/icon-512.png" "$GAME/lumpeko.wasm" "$GAME/lumpeko.data" "$DEST/"
+cp "$ROOT/dist/web/manifest.webmanifest" "$ROOT/dist/web/icon-192.png" "$ROOT/dist/web/icon-512.png" "$DEST/"
 cp "$ROOT/dist/icons/64x64/io.github.lumpeko.Lumpeko.png" "$DEST/icon.png"
 # emcc gives the data a random UUID, which only a preload cache (not used
 # here) reads: one made from the data's own hash keeps the bytes the same.
 UUID=$(sha256sum "$GAME/lumpeko.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
-sed -E "s/\"package_uuid\":\"[^\"]*\"/\"package_uuid\":\"$UUID\"/" "$GAME/lumpeko.js" >"$DEST/lumpeko.js"
-grep -q "\"package_uuid\":\"$UUID\"" "$DEST/lumpeko.js" ||
+sed -E "s/\"package_uuid\":\"[^\"]*\"/\"package_uuid\":\"$UUID\"/" "$GAME/lumpeko.js" >"$GAME/site.js"
+grep -q "\"package_uuid\":\"$UUID\"" "$GAME/site.js" ||
     { echo "tools/web.sh: found no package_uuid in lumpeko.js" >&2; exit 1; }
+
+# The code and the data go gzipped: any static server sends them as they
+# are, and the page unpacks them with the browser's own gzip. zopfli packs
+# them about 5% tighter than gzip -9, in half a minute for the data: done
+# again only when a file changed.
+FILES=""
+for file in lumpeko.js lumpeko.wasm lumpeko.data; do
+    src=$GAME/$file
+    [ "$file" != lumpeko.js ] || src=$GAME/site.js
+    packed=$GAME/$file.gz
+    if ! [ -f "$packed" ] || ! cmp -s "$src" "$packed.of"; then
+        zopfli -c "$src" >"$packed"
+        cp "$src" "$packed.of"
+    fi
+    cp "$packed" "$DEST/"
+    # Its size over the wire, and the SHA-256 of its bytes gzipped and
+    # unpacked: what the page and the service worker check.
+    FILES="$FILES${FILES:+,}\"$file.gz\":[$(stat -c %s "$packed"),\"$(sha256sum <"$packed" | cut -d' ' -f1)\",\"$(sha256sum <"$src" | cut -d' ' -f1)\"]"
+done
+FILES="{$FILES}"
+# The release: what the page and the service worker are, and what they
+# load. A new one at the same address replaces the old one whole.
+RELEASE=$( (cat "$ROOT/dist/web/index.html" "$ROOT/dist/web/sw.js"; echo "$FILES") | sha256sum | cut -c1-16)
+for page in index.html sw.js; do
+    sed -e "s|@RELEASE@|$RELEASE|g" -e "s|@FILES@|$FILES|g" "$ROOT/dist/web/$page" >"$DEST/$page"
+    ! grep -q '@RELEASE@\|@FILES@' "$DEST/$page" || { echo "tools/web.sh: $page kept a blank" >&2; exit 1; }
+done
 sed "s/@VERSION@/$VERSION/g" "$ROOT/dist/web/README.txt" >"$DEST/README.txt"
 cp "$ROOT/LICENSE" "$DEST/LICENSE.txt"
 cp "$PREFIX"/licences/*.txt "$DEST/licences/"

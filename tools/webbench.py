@@ -2,7 +2,10 @@
 """Passes of the main loop per second of the browser zip in headless
 Chromium, on the title screen and in the round, counted from the screen
 updates that SDL's canvas driver adds up in Module.sdlUpdates (a pass
-flips once). Part of make bench, beside tools/xbench.sh's rows.
+flips once). Part of make bench, beside tools/xbench.sh's rows. Then what
+the page costs a visitor over an emulated link of 10 Mbit/s with 100 ms
+of latency: a first visit's bytes (counted at the server) and its time to
+the title, and a second visit's time with the server stopped.
   tools/webbench.py ZIP"""
 import os
 import sys
@@ -32,6 +35,23 @@ def bench(session):
     b.tap("escape")
     b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
     print("%-44s %12.0f %10.0f" % ("browser zip in headless Chromium", title, round_))
+
+    site = session.site(sys.argv[1])
+    b = session.browser()
+    b.call("Network.enable")
+    b.call("Network.emulateNetworkConditions", offline=False, latency=100, downloadThroughput=10e6 / 8,
+           uploadThroughput=10e6 / 8)
+    b.open(site.url)
+    b.wait("the title", B.title_shown(b), 60)
+    first = time.time() - b.opened
+    b.wait_js("the page kept for offline play", "navigator.serviceWorker.controller !== null", 60)
+    sent = site.server.sent
+    site.close()
+    b.open("about:blank")
+    b.open(site.url)
+    b.wait("the title with the server stopped", B.title_shown(b), 60)
+    print("over 10 Mbit/s and 100 ms: a first visit moves %.2f MB and shows the title in %.1f s; "
+          "the next, with the server stopped, in %.1f s" % (sent / 1e6, first, time.time() - b.opened))
 
 
 if __name__ == "__main__":

@@ -20,8 +20,8 @@ case $NAME in
 *-web)
     TOOL=web.sh
     TOP=
-    FILES="index.html lumpeko.js lumpeko.wasm lumpeko.data icon.png manifest.webmanifest icon-192.png
-        icon-512.png licences/emscripten.txt"
+    FILES="index.html sw.js lumpeko.js.gz lumpeko.wasm.gz lumpeko.data.gz icon.png manifest.webmanifest
+        icon-192.png icon-512.png licences/emscripten.txt"
     ;;
 *) echo "FAIL: $ZIP is neither the Windows nor the browser zip" >&2; exit 1 ;;
 esac

@@ -81,17 +81,45 @@ class Site:
             fail("the zip holds no index.html at its root: %s" % sorted(os.listdir(self.dir)))
         handler = functools.partial(Quiet, directory=os.path.dirname(self.dir))
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server.sent = 0
+        self.server.lock = threading.Lock()
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
         self.root = "http://127.0.0.1:%d/" % self.server.server_address[1]
         self.url = self.root + os.path.basename(self.dir) + "/"
 
     def close(self):
-        self.server.shutdown()
-        self.server.server_close()
+        """Stops the server: the address answers no more."""
+        if self.server:
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = None
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
+    """Serves files as a plain static host does: nothing compressed, and
+    Cache-Control: no-cache, so that the browser's HTTP cache keeps nothing
+    that could start the game without the server. Counts the bytes it
+    sends, headers and all, in server.sent."""
+
+    def setup(self):
+        super().setup()
+        raw, server = self.wfile, self.server
+
+        class Counted:
+            def write(self, b):
+                with server.lock:
+                    server.sent += len(b)
+                return raw.write(b)
+
+            def __getattr__(self, name):
+                return getattr(raw, name)
+        self.wfile = Counted()
+
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
     def log_message(self, *args):
         pass
 

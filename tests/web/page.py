@@ -28,14 +28,14 @@ def errors(session):
     b = session.browser()
 
     # A file of the game missing on the server.
-    os.rename(os.path.join(site.dir, "lumpeko.data"), os.path.join(site.dir, "elsewhere.data"))
+    os.rename(os.path.join(site.dir, "lumpeko.data.gz"), os.path.join(site.dir, "elsewhere.data"))
     b.open(site.url)
     said = b.wait_js("a message", "document.body && document.body.dataset.error", 30)
     B.log("lumpeko.data missing: %s" % said)
     if "lumpeko.data" not in said or not b.js("document.getElementById('status-text').textContent === "
                                               "document.body.dataset.error && !document.getElementById('status').hidden"):
         B.fail("the page does not show that lumpeko.data is missing: %r" % said)
-    os.rename(os.path.join(site.dir, "elsewhere.data"), os.path.join(site.dir, "lumpeko.data"))
+    os.rename(os.path.join(site.dir, "elsewhere.data"), os.path.join(site.dir, "lumpeko.data.gz"))
 
     # Opened from the disk.
     b.open("file://" + os.path.join(site.dir, "index.html"))

@@ -1,0 +1,92 @@
+// Lumpeko's service worker: keeps one release of the game, whole, so that
+// a second visit starts from it at once and with no network at all.
+//
+// tools/web.sh fills in the release and, for the game's three big files,
+// their size and the SHA-256 of their bytes, gzipped and unpacked (a
+// server that compresses on its own hands the unpacked bytes over). A new
+// release at the same address is a new worker: it fetches the new release
+// whole into a cache of its own and only then takes over and drops the
+// old cache, so a page never gets one release's files with another's.
+'use strict';
+
+var RELEASE = '@RELEASE@';
+var GAME_FILES = @FILES@;
+var CACHE = 'lumpeko-' + RELEASE;
+// The page's address (the folder) holds index.html.
+var PAGE = './';
+var SMALL_FILES = [PAGE, 'icon.png', 'manifest.webmanifest'];
+
+function hex(buffer) {
+  return Array.prototype.map.call(new Uint8Array(buffer), function (b) {
+    return (b < 16 ? '0' : '') + b.toString(16);
+  }).join('');
+}
+
+// The response, as this release has it, or an error.
+function checked(name, response) {
+  if (!response.ok) throw new Error(name + ': ' + response.status);
+  return response.clone().arrayBuffer().then(function (bytes) {
+    var want = GAME_FILES[name];
+    if (want) {
+      return crypto.subtle.digest('SHA-256', bytes).then(function (sum) {
+        if (hex(sum) !== want[1] && hex(sum) !== want[2]) throw new Error(name + ' is of another release');
+        return response;
+      });
+    }
+    if (name === PAGE && new TextDecoder().decode(bytes).indexOf(RELEASE) < 0)
+      throw new Error('the page is of another release');
+    return response;
+  });
+}
+
+// What the page already put in the cache on its first visit is not
+// fetched again.
+self.addEventListener('install', function (event) {
+  event.waitUntil(caches.open(CACHE).then(function (cache) {
+    return Promise.all(Object.keys(GAME_FILES).concat(SMALL_FILES).map(function (name) {
+      return cache.match(name).then(function (kept) {
+        if (kept) return null;
+        return fetch(name, { cache: 'no-cache' }).then(function (response) {
+          return checked(name, response);
+        }).then(function (response) {
+          return cache.put(name, response);
+        });
+      });
+    }));
+  }).then(function () {
+    return self.skipWaiting();
+  }));
+});
+
+self.addEventListener('activate', function (event) {
+  event.waitUntil(caches.keys().then(function (names) {
+    return Promise.all(names.filter(function (name) {
+      return name.indexOf('lumpeko-') === 0 && name !== CACHE;
+    }).map(function (name) {
+      return caches.delete(name);
+    }));
+  }).then(function () {
+    return self.clients.claim();
+  }));
+});
+
+// The release's own files from the cache; anything else of this site from
+// the network, kept for the next time it is offline.
+self.addEventListener('fetch', function (event) {
+  var request = event.request;
+  var url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== location.origin) return;
+  // The page, however it is asked for (a portal may add a query)
+  var path = url.origin + url.pathname;
+  var page = path === self.registration.scope || path === self.registration.scope + 'index.html';
+  event.respondWith(caches.open(CACHE).then(function (cache) {
+    return cache.match(page ? PAGE : request, { ignoreSearch: page }).then(function (kept) {
+      if (kept) return kept;
+      return fetch(request).then(function (response) {
+        if (response.ok && response.type === 'basic' && !page)
+          cache.put(request, response.clone());
+        return response;
+      });
+    });
+  }));
+});
