@@ -51,10 +51,7 @@ def sha256(path):
 
 
 def first(session):
-    site = session.site()
-    b = session.browser()
-    b.open(site.url)
-    b.wait("the title", B.title_shown(b), 60)
+    site, b = B.at_title(session)
     cache = b.wait_js("the page kept for offline play", KEPT, 30)
     sent = site.server.sent
     B.log("a first visit moved %d bytes, and the page keeps %s" % (sent, cache))
@@ -76,10 +73,7 @@ def first(session):
 
 
 def again(session):
-    site = session.site()
-    b = session.browser()
-    b.open(site.url)
-    b.wait("the title", B.title_shown(b), 60)
+    site, b = B.at_title(session)
     b.wait_js("the page kept for offline play", KEPT, 30)
     b.tap("space")
     b.wait("the round", lambda: B.bars(b.canvas(B.BARS_BOX))[1] == 100, 10)

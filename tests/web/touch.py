@@ -69,12 +69,18 @@ def check_layout(b, width, height):
     return got
 
 
-def layout(session):
+def on_phone(session):
+    """The zip served, and a phone held upright on the game's title."""
     site = session.site()
     b = session.browser()
     b.mobile(390, 844)
     b.open(site.url)
     b.wait("the title", B.title_shown(b), 60)
+    return site, b
+
+
+def layout(session):
+    site, b = on_phone(session)
     for width, height in ((390, 844), (844, 390), (360, 640), (640, 360), (768, 1024), (1024, 768),
                           (820, 1180), (1180, 820)):
         b.mobile(width, height)
@@ -104,11 +110,7 @@ def pose(b):
 
 
 def play(session):
-    site = session.site()
-    b = session.browser()
-    b.mobile(390, 844)
-    b.open(site.url)
-    b.wait("the title", B.title_shown(b), 60)
+    b = on_phone(session)[1]
     b.wait_js("the game's sound", "window.lumpeko.sdlAudio != null", 10)
     B.log("before a touch the sound is %s" % b.js("window.lumpeko.sdlAudio.context.state"))
 
