@@ -6,6 +6,7 @@ emulation with touch.
                     frame as large as the controls leave room for, its
                     proportions kept; six controls, each at least 48x48,
                     none over the frame or another; nothing on a desktop
+                    until its first touch
   touch.py play     fingers alone: a tap starts the round and its sound; a
                     held Throw charges the power as Up does; a second and a
                     third finger neither release nor press what the first
@@ -99,6 +100,11 @@ def layout(session):
     got = d.js(BOXES)
     if got["pad"] or got["frame"] != [0, 0, 1024, 600]:
         B.fail("on a desktop the controls show (%s) or the frame is at %s" % (got["pad"], got["frame"]))
+    # A touch where the browser said nothing of one: the controls come.
+    d.touch("touchStart", (1, 512, 300))
+    d.touch("touchEnd", (1, 512, 300))
+    d.wait("the controls after a touch", lambda: d.js(BOXES)["pad"], 10)
+    check_layout(d, 1024, 600)
 
 
 def finger_on(b, key):
