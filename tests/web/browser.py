@@ -70,7 +70,7 @@ class Site:
     around DIR, where a test may put a page of its own (root); the game's
     page is url."""
 
-    def __init__(self, scratch, zip_path=None):
+    def __init__(self, scratch, zip_path=None, encoded=False):
         zip_path = zip_path or os.environ.get("LUMPEKO_WEB_ZIP")
         if not zip_path or not os.path.isfile(zip_path):
             fail("no web zip %r: make web first" % zip_path)
@@ -83,6 +83,7 @@ class Site:
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.server.sent = 0
         self.server.lock = threading.Lock()
+        self.server.encoded = encoded
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
         self.root = "http://127.0.0.1:%d/" % self.server.server_address[1]
@@ -99,8 +100,9 @@ class Site:
 class Quiet(http.server.SimpleHTTPRequestHandler):
     """Serves files as a plain static host does: nothing compressed, and
     Cache-Control: no-cache, so that the browser's HTTP cache keeps nothing
-    that could start the game without the server. Counts the bytes it
-    sends, headers and all, in server.sent."""
+    that could start the game without the server; with server.encoded, the
+    .gz files as Content-Encoding: gzip. Counts the bytes it sends, headers
+    and all, in server.sent."""
 
     def setup(self):
         super().setup()
@@ -118,6 +120,9 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")
+        # As some hosts send .gz files: to be unpacked by the browser.
+        if self.server.encoded and self.path.endswith(".gz"):
+            self.send_header("Content-Encoding", "gzip")
         super().end_headers()
 
     def log_message(self, *args):
@@ -416,8 +421,8 @@ class Session:
         self.sites = []
         self.browsers = []
 
-    def site(self, zip_path=None):
-        self.sites.append(Site(self.scratch, zip_path))
+    def site(self, zip_path=None, encoded=False):
+        self.sites.append(Site(self.scratch, zip_path, encoded))
         return self.sites[-1]
 
     def browser(self, width=W, height=H):

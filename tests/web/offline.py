@@ -8,6 +8,9 @@ the page's own storage can start the game without it.
                       server; the game's code and data, unpacked in the
                       page, are the build's bytes; Chromium finds the page
                       installable as an app
+  offline.py encoded  from a server that sends the .gz files with
+                      Content-Encoding: gzip, which the browser unpacks
+                      itself, the game gets the same bytes
   offline.py again    once the page has been played, it starts with the
                       server stopped
   offline.py update   a new release at the same address replaces the old
@@ -50,6 +53,14 @@ def sha256(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
+def given_the_build(b):
+    """The game got what the build linked and packed, unpacked again."""
+    game = os.path.join(os.path.dirname(os.environ["LUMPEKO_WEB_ZIP"]), "game")
+    want = [sha256(os.path.join(game, "lumpeko.wasm")), sha256(os.path.join(game, "lumpeko.data"))]
+    if b.js(GIVEN) != want:
+        B.fail("the game was given other code or data than the build's")
+
+
 def first(session):
     site, b = B.at_title(session)
     cache = b.wait_js("the page kept for offline play", KEPT, 30)
@@ -58,11 +69,7 @@ def first(session):
     if sent > FIRST_VISIT_BYTES:
         B.fail("a first visit moved %d bytes, more than %d" % (sent, FIRST_VISIT_BYTES))
 
-    # What the build linked and packed, unpacked again in the page.
-    game = os.path.join(os.path.dirname(os.environ["LUMPEKO_WEB_ZIP"]), "game")
-    want = [sha256(os.path.join(game, "lumpeko.wasm")), sha256(os.path.join(game, "lumpeko.data"))]
-    if b.js(GIVEN) != want:
-        B.fail("the game was given other code or data than the build's")
+    given_the_build(b)
 
     errors = b.call("Page.getInstallabilityErrors")["installabilityErrors"]
     manifest = b.call("Page.getAppManifest")
@@ -70,6 +77,20 @@ def first(session):
         B.fail("Chromium finds the page not installable: %s %s" % (errors, manifest.get("errors")))
     app = json.loads(manifest["data"])
     B.log("installable as %r, %s, icons %s" % (app["name"], app["display"], [i["sizes"] for i in app["icons"]]))
+
+
+def encoded(session):
+    site = session.site(encoded=True)
+    b = session.browser()
+    b.open(site.url)
+    b.wait("the title", B.title_shown(b), 60)
+    given_the_build(b)
+    b.wait_js("the page kept for offline play", KEPT, 30)
+    b.open("about:blank")
+    b.open(site.url)
+    b.wait("the title again", B.title_shown(b), 30)
+    given_the_build(b)
+    B.log("sent with Content-Encoding: gzip, the game got the build's bytes, and again from the page's cache")
 
 
 def again(session):
@@ -162,7 +183,7 @@ def update(session):
 
 
 if __name__ == "__main__":
-    tests = {"first": first, "again": again, "update": update}
+    tests = {"first": first, "encoded": encoded, "again": again, "update": update}
     if len(sys.argv) != 2 or sys.argv[1] not in tests:
         sys.exit(__doc__)
     B.run(tests[sys.argv[1]])
