@@ -40,10 +40,14 @@ poll 3 "the idle pose after Up is released" pose_is ukko
 FULL=$POWER
 LEVEL=$STAMINA
 LEVEL_MS=$BARS_MS
+PRESS_MS=$(now_ms)
 key_down Up
 grab_start
 # Every frame until the landing, which empties the power bar, shows the
-# stamina where it was, less its decay.
+# stamina where it was, less its decay. The flight takes about 3.7 s (some
+# 1100 px at 300 px a second): a frame grabbed 3.3 s or more after the
+# press may come after the landing and a whole new charge, when a busy
+# machine takes its screenshots slowly, and then shows a charge's cost.
 FRAMES=0
 in_flight() {
     local f=$SCRATCH/flying.ppm
@@ -52,6 +56,10 @@ in_flight() {
     BARS_MS=$(now_ms)
     bars_of "$f"
     [ "$POWER" -eq "$FULL" ] || return 0
+    if [ $((BARS_MS - PRESS_MS)) -ge 3300 ] && [ "$STAMINA" -le $((LEVEL - FULL + 2)) ]; then
+        log "a frame $((BARS_MS - PRESS_MS)) ms after the press shows the charge after the landing"
+        return 0
+    fi
     [ "$STAMINA" -ge $((LEVEL - $(decay_rows "$LEVEL_MS"))) ] ||
         fail "a throw at full power cost stamina ($LEVEL to $STAMINA rows)"
     FRAMES=$((FRAMES + 1))
