@@ -3,14 +3,15 @@
 # emscripten.
 #   tools/web.sh DIR
 # Writes DIR/lumpeko-VERSION-web.zip, with the page and what it loads at
-# its root, as game portals want it (index.html, lumpeko.js, lumpeko.wasm,
-# lumpeko.data, icon.png, manifest.webmanifest, icon-192.png, icon-512.png,
-# README.txt, LICENSE.txt, licences/), and beside it the source of what is
-# linked into the wasm as DIR/lumpeko-VERSION-web-sources.tar.gz. Both are
-# the same bytes on every run. The libraries are built once, in DIR/libs
-# (tools/weblibs.sh); the game in DIR/game, the site, the zip unpacked, in
-# DIR/site. LUMPEKO_WERROR=ON makes warnings errors, from then on in that
-# build directory.
+# its root, as game portals want it (index.html, sw.js, lumpeko.js.gz,
+# lumpeko.wasm.gz, lumpeko.data.gz, icon.png, manifest.webmanifest,
+# icon-192.png, icon-512.png, README.txt, LICENSE.txt, licences/), and
+# beside it the source of what is linked into the wasm as
+# DIR/lumpeko-VERSION-web-sources.tar.gz. Both are the same bytes on every
+# run. The libraries are built once, in DIR/libs (tools/weblibs.sh); the
+# game in DIR/game, the site, the zip unpacked, in DIR/site.
+# LUMPEKO_WERROR=ON makes warnings errors, from then on in that build
+# directory.
 set -euo pipefail
 
 [ $# = 1 ] || { echo "usage: tools/web.sh DIR" >&2; exit 2; }

@@ -28,8 +28,8 @@ function checked(name, response) {
   return response.clone().arrayBuffer().then(function (bytes) {
     var want = GAME_FILES[name];
     if (want) {
-      return crypto.subtle.digest('SHA-256', bytes).then(function (sum) {
-        if (hex(sum) !== want[1] && hex(sum) !== want[2]) throw new Error(name + ' is of another release');
+      return crypto.subtle.digest('SHA-256', bytes).then(hex).then(function (sum) {
+        if (sum !== want[1] && sum !== want[2]) throw new Error(name + ' is of another release');
         return response;
       });
     }
