@@ -1,6 +1,9 @@
 """The harness of the browser tests: the web zip unpacked and served on
-127.0.0.1, Debian's Chromium headless, driven over the DevTools protocol
-with python3-websocket.
+127.0.0.1, and a browser engine on it: Debian's Chromium headless over the
+DevTools protocol (chromium.py), Firefox ESR headless over WebDriver BiDi
+(firefox.py), or WebKitGTK's MiniBrowser under Xvfb over WebDriver
+(webkit.py). The tests are written once against Browser, and CTest runs
+each in the engines it names (LUMPEKO_ENGINE).
 
 A test is a function of a Session, run by run(): it starts sites and
 browsers from the session, which closes them when the test ends. A
@@ -12,9 +15,12 @@ limits only bound a test that has gone wrong.
 Environment (set by CTest):
   LUMPEKO_WEB_ZIP  the zip that make web writes
   LUMPEKO_ROOT     the repository (for data/ and the helpers of tests/)
+  LUMPEKO_ENGINE   chromium (the default), firefox or webkit
 """
 import base64
 import functools
+import gzip
+import hashlib
 import http.server
 import json
 import os
@@ -70,7 +76,7 @@ class Site:
     around DIR, where a test may put a page of its own (root); the game's
     page is url."""
 
-    def __init__(self, scratch, zip_path=None, encoded=False):
+    def __init__(self, scratch, zip_path=None, encoded=False, link=None):
         zip_path = zip_path or os.environ.get("LUMPEKO_WEB_ZIP")
         if not zip_path or not os.path.isfile(zip_path):
             fail("no web zip %r: make web first" % zip_path)
@@ -84,6 +90,10 @@ class Site:
         self.server.sent = 0
         self.server.lock = threading.Lock()
         self.server.encoded = encoded
+        # An emulated link: (bytes a second, seconds of latency), for every
+        # engine alike. Its bytes go one after another, as on a real line.
+        self.server.link = link
+        self.server.link_free = 0.0
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
         self.root = "http://127.0.0.1:%d/" % self.server.server_address[1]
@@ -112,6 +122,11 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
             def write(self, b):
                 with server.lock:
                     server.sent += len(b)
+                    if server.link:
+                        server.link_free = max(server.link_free, time.time()) + len(b) / server.link[0]
+                        until = server.link_free
+                if server.link:
+                    time.sleep(max(0, until - time.time()))
                 return raw.write(b)
 
             def __getattr__(self, name):
@@ -119,6 +134,8 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         self.wfile = Counted()
 
     def end_headers(self):
+        if self.server.link:
+            time.sleep(self.server.link[1])
         self.send_header("Cache-Control", "no-cache")
         # As some hosts send .gz files: to be unpacked by the browser.
         if self.server.encoded and self.path.endswith(".gz"):
@@ -130,122 +147,38 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 
 
 class Browser:
-    """Headless Chromium with one page, at 1024x600 unless told otherwise."""
+    """One page in one browser engine. An engine (chromium.py, firefox.py,
+    webkit.py) gives the primitives: evaluate, navigate, size, key, click,
+    touch, screenshot, before_load and close. What the tests do with them
+    is written once, here."""
 
-    def __init__(self, scratch, width=W, height=H):
+    # The engine's name, as the tests' names carry it; whether it runs a
+    # test's script before the page's own (before_load); whether it can
+    # send real touch events.
+    name = None
+    preload = True
+    touch_events = False
+
+    def __init__(self, scratch):
         self.scratch = scratch
-        self.profile = os.path.join(scratch, "profile")
-        os.makedirs(self.profile)
-        self.ws = None
-        # Chromium makes its socket in TMPDIR, and a socket's path holds 107
-        # bytes: under a deep checkout's build tree it would not fit. The
-        # folder goes when the browser is closed.
-        self.tmp = tempfile.mkdtemp(prefix="lumpeko-web.", dir="/tmp")
-        env = dict(os.environ, TMPDIR=self.tmp, XDG_CONFIG_HOME=scratch, XDG_CACHE_HOME=scratch)
-        env.pop("DISPLAY", None)
-        # As root Chromium needs --no-sandbox; the machine's network is
-        # closed, so nothing runs in the background that would reach out.
-        self.proc = subprocess.Popen(
-            ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             "--disable-quic", "--disable-features=Translate,MediaRouter", "--mute-audio",
-             "--hide-scrollbars", "--remote-debugging-port=0", "--user-data-dir=" + self.profile,
-             "--window-size=%d,%d" % (width, height), "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=open(os.path.join(scratch, "chromium.log"), "w"),
-            env=env, start_new_session=True)
-        self.seq = 0
         self.console = []
-        # Not yet in its session's list: a start that fails closes it here.
-        try:
-            self._connect(width, height)
-        except BaseException:
-            self.close()
-            raise
+        self.held = set()
+        self.opened = time.time()
 
-    def _connect(self, width, height):
-        port = self._port()
-        pages = []
-        end = time.time() + 30
-        while not pages:
-            try:
-                pages = [p for p in json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port))
-                         if p["type"] == "page"]
-            except OSError:
-                pass
-            if not pages and time.time() > end:
-                fail("Chromium offers no page to drive")
-            time.sleep(0.05)
-        self.ws = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], suppress_origin=True,
-                                              timeout=120)
-        self.call("Runtime.enable")
-        self.call("Page.enable")
-        self.size(width, height)
-
-    def _port(self):
-        path = os.path.join(self.profile, "DevToolsActivePort")
-        end = time.time() + 30
-        while time.time() < end:
-            if self.proc.poll() is not None:
-                fail("Chromium ended at once: " + open(os.path.join(self.scratch, "chromium.log")).read()[-500:])
-            try:
-                with open(path) as f:
-                    return int(f.readline())
-            except (OSError, ValueError):
-                time.sleep(0.05)
-        fail("Chromium did not open its DevTools port")
-
-    def close(self):
-        if self.ws:
-            self.ws.close()
-        if self.proc.poll() is None:
-            os.killpg(self.proc.pid, signal.SIGTERM)
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.proc.pid, signal.SIGKILL)
-                self.proc.wait()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    # --- the protocol ---------------------------------------------------------
-
-    def call(self, method, **params):
-        self.seq += 1
-        self.ws.send(json.dumps({"id": self.seq, "method": method, "params": params}))
-        while True:
-            m = json.loads(self.ws.recv())
-            if m.get("id") == self.seq:
-                if "error" in m:
-                    fail("%s: %s" % (method, m["error"]))
-                return m.get("result", {})
-            self._event(m)
-
-    def _event(self, m):
-        method = m.get("method")
-        if method == "Runtime.consoleAPICalled":
-            args = m["params"]["args"]
-            self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
-        elif method == "Runtime.exceptionThrown":
-            d = m["params"]["exceptionDetails"]
-            self.console.append("exception: " + d.get("exception", {}).get("description", d.get("text", "")))
+    def evaluate(self, expr):
+        """(True, value) or (False, what was thrown) of a JavaScript
+        expression in the page, a promise awaited."""
+        raise NotImplementedError
 
     def js(self, expr):
-        r = self.call("Runtime.evaluate", expression=expr, returnByValue=True, awaitPromise=True)
-        if "exceptionDetails" in r:
-            fail("in the page, %s: %s" % (expr[:80], r["exceptionDetails"].get("exception", {}).get(
-                "description", r["exceptionDetails"].get("text"))))
-        return r["result"].get("value")
-
-    def size(self, width, height):
-        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                  mobile=False)
-
-    def before_load(self, source):
-        """JavaScript that runs in every document before its own scripts."""
-        self.call("Page.addScriptToEvaluateOnNewDocument", source=source)
+        ok, value = self.evaluate(expr)
+        if not ok:
+            fail("in the page, %s: %s" % (expr[:80], value))
+        return value
 
     def open(self, url):
         self.opened = time.time()
-        self.call("Page.navigate", url=url)
+        self.navigate(url)
 
     def wait(self, what, test, limit=30):
         """Polls test() until it returns something true, and returns it."""
@@ -255,106 +188,91 @@ class Browser:
             if got:
                 return got
             if time.time() > end:
-                fail("waited %ds for %s" % (limit, what))
+                # What the page showed then, for WEB_KEEP=1.
+                try:
+                    self.save("waited")
+                except Exception:
+                    pass
+                fail("waited %ds for %s in %s" % (limit, what, self.name))
             time.sleep(0.03)
 
     def wait_js(self, what, expr, limit=30):
         return self.wait(what, lambda: self.js(expr), limit)
 
-    # --- input ----------------------------------------------------------------
-
-    def key(self, name, down=True, modifiers=0):
-        key, code, kc = KEYS[name]
-        params = dict(type="keyDown" if down else "keyUp", key=key, code=code, windowsVirtualKeyCode=kc,
-                      nativeVirtualKeyCode=kc, modifiers=modifiers)
-        if down and len(key) == 1:
-            params["text"] = key
-        self.call("Input.dispatchKeyEvent", **params)
-
     def tap(self, name, modifiers=0):
         self.key(name, True, modifiers)
         self.key(name, False, modifiers)
-
-    def click(self, x, y):
-        for kind in ("mousePressed", "mouseReleased"):
-            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
-
-    def mobile(self, width, height):
-        """A phone or a tablet: a mobile page's viewport, and touch."""
-        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=2,
-                  mobile=True)
-        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-
-    def touch(self, kind, *points):
-        """Fingers as (id, x, y): touchStart with every finger down so far,
-        touchMove, touchEnd with the fingers that lift, touchCancel."""
-        self.call("Input.dispatchTouchEvent", type=kind,
-                  touchPoints=[dict(id=i, x=x, y=y) for i, x, y in points])
 
     def centre(self, selector):
         """The centre of an element of the page, in CSS pixels."""
         return self.js("(() => { const r = document.querySelector(%s).getBoundingClientRect(); "
                        "return [r.x + r.width / 2, r.y + r.height / 2]; })()" % json.dumps(selector))
 
-    def screenshot(self, path):
-        """What the page shows, as a PNG file."""
-        with open(path, "wb") as f:
-            f.write(base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"]))
-
-    def hide(self):
-        """Another tab in front: this page hidden until show()."""
-        port = self._port()
-        endpoint = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/version" % port))
-        self.front = websocket.create_connection(endpoint["webSocketDebuggerUrl"], suppress_origin=True,
-                                                 timeout=60)
-        self.front.send(json.dumps({"id": 1, "method": "Target.createTarget", "params": {"url": "about:blank"}}))
-        while True:
-            m = json.loads(self.front.recv())
-            if m.get("id") == 1:
-                self.front_id = m["result"]["targetId"]
-                return
-
-    def show(self):
-        self.front.send(json.dumps({"id": 2, "method": "Target.closeTarget",
-                                    "params": {"targetId": self.front_id}}))
-        while json.loads(self.front.recv()).get("id") != 2:
-            pass
-        self.front.close()
-
-    # --- the game -------------------------------------------------------------
-
     def canvas(self, *boxes):
         """The pixels of the page's first canvas as an RGB picture, or only
         those of some boxes (X0, Y0, X1, Y1), in place on a black picture:
-        the less read, the sooner a poll sees the game again."""
+        the less read, the sooner a poll sees the game again. They come
+        gzipped: WebDriver BiDi moves a large answer slowly."""
         boxes = boxes or ((0, 0, W, H),)
-        got = self.js("""(() => {
+        got = self.js("""(async () => {
             const c = document.querySelector('canvas');
             if (!c || c.width !== %d || c.height !== %d) return null;
             const g = c.getContext('2d');
-            return %s.map(([x0, y0, x1, y1]) => {
-                const d = g.getImageData(x0, y0, x1 - x0, y1 - y0).data;
-                const rgb = new Uint8Array(d.length / 4 * 3);
-                for (let i = 0, j = 0; i < d.length; i += 4, j += 3) {
+            const parts = %s.map(([x0, y0, x1, y1]) => g.getImageData(x0, y0, x1 - x0, y1 - y0).data);
+            const rgb = new Uint8Array(parts.reduce((n, d) => n + d.length / 4 * 3, 0));
+            let j = 0;
+            for (const d of parts)
+                for (let i = 0; i < d.length; i += 4, j += 3) {
                     rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2];
                 }
-                let s = '';
-                for (let i = 0; i < rgb.length; i += 32768)
-                    s += String.fromCharCode.apply(null, rgb.subarray(i, i + 32768));
-                return btoa(s);
-            });
+            const packed = new Uint8Array(await new Response(
+                new Blob([rgb]).stream().pipeThrough(new CompressionStream('gzip'))).arrayBuffer());
+            let s = '';
+            for (let i = 0; i < packed.length; i += 32768)
+                s += String.fromCharCode.apply(null, packed.subarray(i, i + 32768));
+            return btoa(s);
         })()""" % (W, H, json.dumps([list(b) for b in boxes])))
         if not got:
             return None
+        rgb = gzip.decompress(base64.b64decode(got))
         whole = Image.new("RGB", (W, H))
-        for (x0, y0, x1, y1), b64 in zip(boxes, got):
-            whole.paste(Image.frombytes("RGB", (x1 - x0, y1 - y0), base64.b64decode(b64)), (x0, y0))
+        at = 0
+        for x0, y0, x1, y1 in boxes:
+            n = (x1 - x0) * (y1 - y0) * 3
+            whole.paste(Image.frombytes("RGB", (x1 - x0, y1 - y0), rgb[at:at + n]), (x0, y0))
+            at += n
         return whole
+
+    def digest(self):
+        """The SHA-256 of the canvas's pixels as RGB rows, or None."""
+        return self.js("""(async () => {
+            const c = document.querySelector('canvas');
+            if (!c || c.width !== %d || c.height !== %d) return null;
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const rgb = new Uint8Array(d.length / 4 * 3);
+            for (let i = 0, j = 0; i < d.length; i += 4, j += 3) {
+                rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2];
+            }
+            return [...new Uint8Array(await crypto.subtle.digest('SHA-256', rgb))]
+                .map((x) => x.toString(16).padStart(2, '0')).join('');
+        })()""" % (W, H))
 
     def frames(self, n):
         """Waits for n of the page's animation frames."""
         self.js("new Promise(r => { let n = %d; const f = () => --n > 0 ? requestAnimationFrame(f) : r(); "
                 "requestAnimationFrame(f); })" % n)
+
+    def play_again(self, how="space"):
+        """Space (or a click, or a tap) after the end, until a fresh game
+        starts: the page takes none in the first moments after the end,
+        while a key of the last game may still be held."""
+        def again():
+            if how == "space":
+                self.tap("space")
+            else:
+                how()
+            return self.js("document.body.dataset.exitStatus === undefined")
+        self.wait("a fresh game", again, 10)
 
     def exit_status(self):
         return self.js("document.body.dataset.exitStatus ?? null")
@@ -363,6 +281,56 @@ class Browser:
         picture = picture or self.canvas()
         if picture:
             picture.save(os.path.join(self.scratch, name + ".png"))
+
+    def watch_console(self):
+        """For engines that report no console: the page's own warnings,
+        errors and uncaught exceptions, from now on, gathered in the page
+        and read when a test fails."""
+        self.js("""(() => {
+            if (window.lumpekoConsole) return;
+            const kept = window.lumpekoConsole = [];
+            for (const level of ['log', 'warn', 'error']) {
+                const was = console[level].bind(console);
+                console[level] = (...args) => { kept.push(args.join(' ')); was(...args); };
+            }
+            addEventListener('error', (e) => kept.push('exception: ' + e.message));
+            addEventListener('unhandledrejection', (e) => kept.push('exception: ' + e.reason));
+        })()""")
+
+    def page_console(self):
+        ok, kept = self.evaluate("window.lumpekoConsole || []")
+        return kept if ok and isinstance(kept, list) else []
+
+
+# The engines, by the name that LUMPEKO_ENGINE and the tests' names give.
+ENGINES = ("chromium", "firefox", "webkit")
+
+
+def engine():
+    name = os.environ.get("LUMPEKO_ENGINE", "chromium")
+    if name not in ENGINES:
+        fail("no browser engine %r: one of %s" % (name, ", ".join(ENGINES)))
+    return name
+
+
+def private_tmp():
+    """A folder of the browser's own under /tmp, for its sockets: a socket's
+    path holds 107 bytes, which a deep checkout's build tree would pass. It
+    goes when the browser is closed."""
+    return tempfile.mkdtemp(prefix="lumpeko-web.", dir="/tmp")
+
+
+def stop(proc, grace=10):
+    """Ends a process started in a session of its own, and all it started."""
+    if proc and proc.poll() is None:
+        try:
+            os.killpg(proc.pid, signal.SIGTERM)
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+        except ProcessLookupError:
+            pass
 
 
 def title_expected():
@@ -373,9 +341,10 @@ def title_expected():
 
 
 def title_shown(b):
-    """A test that the canvas shows the title, pixel for pixel."""
-    title = title_expected()
-    return lambda: (lambda c: c is not None and differing(c, title)[0] == 0)(b.canvas())
+    """A test that the canvas shows the title, pixel for pixel (compared by
+    their digest, which the page works out: a cheap poll in every engine)."""
+    want = hashlib.sha256(title_expected().tobytes()).hexdigest()
+    return lambda: b.digest() == want
 
 
 def at_title(session, width=W, height=H, before_load=None):
@@ -400,9 +369,10 @@ def differing(a, b):
     return n, box
 
 
-# Where the meter bars are, and where the bather sits (his pose and the
-# legs over it), for a canvas() that reads only them.
-BARS_BOX = (800, 0, W, H)
+# Where the meter bars are (the power's rows, the other three's columns),
+# and where the bather sits (his pose and the legs over it), for a
+# canvas() that reads only them.
+BARS_BOXES = ((810, 30, W, 50), (820, 0, 840, 561), (900, 0, 920, 561), (980, 0, 1000, 561))
 BATHER_BOX = (10, 285, 300, 545)
 
 
@@ -421,20 +391,28 @@ class Session:
         self.sites = []
         self.browsers = []
 
-    def site(self, zip_path=None, encoded=False):
-        self.sites.append(Site(self.scratch, zip_path, encoded))
+    def site(self, zip_path=None, encoded=False, link=None):
+        self.sites.append(Site(self.scratch, zip_path, encoded, link))
         return self.sites[-1]
 
-    def browser(self, width=W, height=H):
+    def browser(self, width=W, height=H, engine_name=None, **options):
+        """A browser of the test's engine, or of the one named, with one
+        page."""
         folder = os.path.join(self.scratch, "browser%d" % len(self.browsers))
         os.makedirs(folder)
-        self.browsers.append(Browser(folder, width, height))
+        module = __import__(engine_name or engine())
+        self.browsers.append(module.Browser(folder, width, height, **options))
         return self.browsers[-1]
 
     def close(self, failed):
         for b in self.browsers:
-            if failed and b.console:
-                log("--- the page's console ---\n" + "\n".join(b.console[-30:]))
+            if failed:
+                try:
+                    lines = b.console or b.page_console()
+                except Exception:
+                    lines = []
+                if lines:
+                    log("--- the page's console in %s ---\n%s" % (b.name, "\n".join(lines[-30:])))
             b.close()
         for s in self.sites:
             s.close()

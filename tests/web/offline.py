@@ -97,7 +97,7 @@ def again(session):
     site, b = B.at_title(session)
     b.wait_js("the page kept for offline play", KEPT, 30)
     b.tap("space")
-    b.wait("the round", lambda: B.bars(b.canvas(B.BARS_BOX))[1] == 100, 10)
+    b.wait("the round", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
     b.tap("escape")
     b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
 
@@ -108,7 +108,7 @@ def again(session):
     took = time.time() - b.opened
     B.log("with the server stopped the title showed %.2f s after the page was opened" % took)
     b.tap("space")
-    b.wait("the round with the server stopped", lambda: B.bars(b.canvas(B.BARS_BOX))[1] == 100, 10)
+    b.wait("the round with the server stopped", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
 
 
 def other_release(folder):
