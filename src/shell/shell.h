@@ -46,6 +46,36 @@ void ReleaseFatalSignals();
 void Flip(SDL_Surface* screen);
 int PollEvent(SDL_Event* event);
 
+// In a browser, how long the passes of one animation frame may run
+// (pacing.cpp): what the display's frame interval, as the frames' time
+// stamps show it, leaves after the browser's own part of a frame, from a
+// tenth of it up to three quarters. All in ms.
+class PassBudget {
+public:
+    // At the start of a frame whose time stamp is frameTime, restMs after
+    // the last frame's passes ended the browser was done with that frame
+    // (below 0: not known). Returns the budget.
+    double Begin(double frameTime, double restMs);
+    // True while a pass more would end within it, elapsed ms in.
+    bool More(double elapsed) const;
+    // After the frame's passes, elapsed ms in all.
+    void End(double elapsed, int passes);
+
+    double frameMs = 1000.0 / 60; // the display's interval, as measured
+    double browserMs = 0;         // the browser's part of a frame
+    double passMs = 0;            // what a pass costs, on average
+
+private:
+    double last = -1;       // the last frame's time stamp
+    double shortest = 250;  // the shortest interval in this window
+    double windowStart = 0; // when this window began
+    double budget = 0;      // this frame's
+    int frames = 0;
+    static constexpr int kRests = 30; // the browser's part of the last frames
+    double rests[kRests] = {};
+    int restCount = 0;
+};
+
 // One pass of the main loop: the steps below in their order, then the
 // title screen or a frame of the round. True once the player has quit (the
 // pass still runs to its end). event outlives the passes: the Up release

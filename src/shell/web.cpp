@@ -34,24 +34,53 @@ EM_JS(void, WatchVisibility, (), {
 EM_JS(void, UnwatchVisibility, (),
     { document.removeEventListener("visibilitychange", Module["pageVisibility"]); });
 
-// Passes back to back for most of an animation frame (16.7 ms at 60 Hz);
-// the rest is the browser's, to show the last pass's frame, mix the sound
-// and deliver the keys. No pass waits for anything: there is no frame
-// limiter here either, and the beer and the whisk follow the pass rate.
-const double kPassesMs = 12.0;
+// The time stamp of the animation frame being run: the display's own beat,
+// where the moment a callback starts would wander with the browser's work.
+EM_JS(double, FrameTime, (), {
+    return document.timeline && document.timeline.currentTime != null
+        ? document.timeline.currentTime
+        : performance.now();
+});
+
+// The browser's part of a frame: from the end of its passes until the
+// browser runs its next task, after it has drawn the picture, laid out
+// and painted the page. A message posted at the end of the passes is that
+// task. Below 0 until the first one comes.
+EM_JS(void, PassesEnded, (), {
+    var p = Module["sdlPacing"];
+    if (!p) {
+        p = Module["sdlPacing"] = {channel : new MessageChannel(), restMs : -1, end : 0};
+        p.channel.port1.onmessage = function() { p.restMs = performance.now() - p.end; };
+    }
+    p.end = performance.now();
+    p.channel.port2.postMessage(0);
+});
+
+EM_JS(double, BrowserMs, (), { return Module["sdlPacing"] ? Module["sdlPacing"].restMs : -1; });
+
+// Passes back to back for the budget of each animation frame. No pass
+// waits for anything: there is no frame limiter here either.
+PassBudget budget;
 
 void Frame()
 {
     if (hidden)
         return;
     const double start = emscripten_get_now();
+    budget.Begin(FrameTime(), BrowserMs());
+    int passes = 0;
+    double elapsed = 0;
     do {
         if (GamePass(event)) {
             // What main does after the loop on the desktop.
             ShutDown();
             exit(0);
         }
-    } while (emscripten_get_now() - start < kPassesMs);
+        ++passes;
+        elapsed = emscripten_get_now() - start;
+    } while (budget.More(elapsed));
+    budget.End(elapsed, passes);
+    PassesEnded();
 }
 
 } // namespace
