@@ -2,7 +2,8 @@
 """The page loads and shows the title, as the desktop draws it, on the
 page's first canvas (a 1024x600 backing store). The frame is centred and
 scaled to the window, its proportions kept and its pixels sharp when
-larger. The time from opening the page to the title is measured."""
+larger; added to a Home Screen, the page says it opens as an app. The
+time from opening the page to the title is measured."""
 import time
 
 import browser as B
@@ -42,6 +43,19 @@ def test(session):
         B.log("window %dx%d: the frame at (%d, %d), %dx%d, drawn %s" % (width, height, *box))
     if b.canvas() is None:
         B.fail("the canvas lost its 1024x600 backing store when scaled")
+
+    # Added to an iPhone's or iPad's Home Screen, the page opens as an app:
+    # Safari reads its own meta tag and icon, and the manifest.
+    app = b.js("""(async () => {
+        const href = (s) => document.querySelector(s).href;
+        const icon = await fetch(href('link[rel=apple-touch-icon]'));
+        const manifest = await (await fetch(href('link[rel=manifest]'))).json();
+        return [document.querySelector('meta[name=apple-mobile-web-app-capable]')?.content,
+                icon.ok && icon.headers.get('Content-Type'), manifest.display];
+    })()""")
+    B.log("on a Home Screen: apple-mobile-web-app-capable %s, its icon %s, the manifest's display %s" % tuple(app))
+    if app[0] != "yes" or app[1] != "image/png" or app[2] not in ("fullscreen", "standalone"):
+        B.fail("added to a Home Screen the page would not open as an app: %s" % app)
 
 if __name__ == "__main__":
     B.run(test)
