@@ -13,9 +13,6 @@
   page.py escape      Escape in fullscreen only leaves fullscreen, whether
                       the page sees it first or the browser has already
                       left; out of fullscreen it quits as ever
-  page.py again       Escape ends the game with status 0; the page keeps the
-                      last frame and says so; Space, and then a click, start
-                      a fresh game
 """
 import os
 import sys
@@ -76,7 +73,7 @@ def keys(session):
     # Space without a click first starts the round; the game's keys are
     # kept from the browser, the browser's shortcuts are not.
     b.tap("space")
-    b.wait("the round", lambda: B.bars(b.canvas(B.BARS_BOX))[1] == 100, 10)
+    b.wait("the round", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
     for name in ("up", "down", "left", "right", "page down"):
         b.tap(name)
     b.tap("f5")
@@ -138,7 +135,7 @@ def fullscreen(session):
         toggle(name, modifiers)
         b.wait_js("the frame back in the page after %s" % name, "document.fullscreenElement === null", 10)
     b.tap("space")
-    b.wait("the round", lambda: B.bars(b.canvas(B.BARS_BOX))[1] == 100, 10)
+    b.wait("the round", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
 
 
 def escape(session):
@@ -165,42 +162,8 @@ def escape(session):
     b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
 
 
-def again(session):
-    b = B.at_title(session)[1]
-    # Escape on the title, then in the round of a fresh game.
-    for start in ("space", "click"):
-        b.tap("escape")
-        b.wait_js("the end of the game", "document.body.dataset.exitStatus !== undefined", 10)
-        if b.exit_status() != "0":
-            B.fail("Escape ended the game with status %s, not 0" % b.exit_status())
-        said = b.js("document.getElementById('ended').hidden ? '' : document.getElementById('ended').textContent")
-        if "ended" not in said or "Space" not in said or "click" not in said:
-            B.fail("the page does not say that the game has ended and how to play again: %r" % said)
-        # The loop has stopped: no pass in ten animation frames, and the
-        # canvas keeps the last frame the game drew.
-        kept = b.canvas()
-        updates = b.js("window.lumpeko.sdlUpdates")
-        b.frames(10)
-        if b.js("window.lumpeko.sdlUpdates") != updates or B.differing(b.canvas(), kept)[0]:
-            B.fail("the game went on drawing after it ended")
-        if start == "space" and not B.title_shown(b)():
-            B.fail("the canvas did not keep the title, the last frame")
-        if start == "click" and B.bars(kept)[1] != 100:
-            B.fail("the canvas did not keep the round, the last frame")
-        B.log("Escape: status 0, the last frame kept, and the page says: %s" % said)
-        if start == "space":
-            b.tap("space")
-        else:
-            b.click(512, 300)
-        b.wait_js("a fresh game after %s" % start, "document.body.dataset.exitStatus === undefined", 10)
-        b.wait("the fresh game's title", B.title_shown(b), 30)
-        b.tap("space")
-        b.wait("the fresh game's round", lambda: B.bars(b.canvas(B.BARS_BOX))[1] == 100, 10)
-        B.log("%s started a fresh game" % start)
-
-
 if __name__ == "__main__":
-    tests = {"errors": errors, "keys": keys, "fullscreen": fullscreen, "escape": escape, "again": again}
+    tests = {"errors": errors, "keys": keys, "fullscreen": fullscreen, "escape": escape}
     if len(sys.argv) != 2 or sys.argv[1] not in tests:
         sys.exit(__doc__)
     B.run(tests[sys.argv[1]])

@@ -2,6 +2,15 @@
 """The round in the browser, at the game's own pace and clock, read from
 the canvas as the desktop's playthroughs read the window.
 
+  round.py keys     a round by keys, in every engine: Space starts it, a
+                    held Up charges the power bar, Left drinks a beer; F11
+                    and Alt+Enter where the browser has no fullscreen for
+                    elements (an iPhone's Safari) throw nothing and the
+                    game plays on; Escape ends the game with status 0, the
+                    page keeps the last frame and says so; Space plays
+                    again; Escape on the title, and a click plays again
+  round.py stamina  Up held until the bather faints: status 1, and the
+                    page keeps the end picture
   round.py meters   Space starts the round: its background, the heat at 30
                     of 120, no hangover, no power, and the stamina draining
   round.py throw    a throw: held Up charges the power bar to 120 columns at
@@ -12,6 +21,7 @@ the canvas as the desktop's playthroughs read the window.
                     pass and no sound; back, the round goes on with the
                     meters it had
 """
+import os
 import sys
 import time
 
@@ -37,7 +47,7 @@ def into_round(session, before_load=None):
 
 def meters(session):
     b, started = into_round(session)
-    power, heat, stamina, hangover = B.bars(b.canvas(B.BARS_BOX))
+    power, heat, stamina, hangover = B.bars(b.canvas(*B.BARS_BOXES))
     # The stamina drains from the first frame of the round, one a second
     # (four rows); a busy machine reads it later.
     full = 400 - 4 * int(time.time() - started + 1)
@@ -47,22 +57,22 @@ def meters(session):
                "%d to 400 and 0" % (power, heat, stamina, hangover, full - 2))
     # One stamina a second, four rows of the bar.
     start = time.time()
-    b.wait("the stamina to drain", lambda: B.bars(b.canvas(B.BARS_BOX))[2] <= stamina - 4, 20)
+    b.wait("the stamina to drain", lambda: B.bars(b.canvas(*B.BARS_BOXES))[2] <= stamina - 4, 20)
     B.log("the stamina bar lost 4 rows in %.1f s" % (time.time() - start))
 
 
 def throw(session):
     b = into_round(session)[0]
-    stamina0 = B.bars(b.canvas(B.BARS_BOX))[2]
+    stamina0 = B.bars(b.canvas(*B.BARS_BOXES))[2]
     start = time.time()
     b.key("up")
-    b.wait("the power bar to fill", lambda: B.bars(b.canvas(B.BARS_BOX))[0] >= 120, 10)
+    b.wait("the power bar to fill", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
     b.key("up", False)
 
     # The pass that takes the release draws the bather idle and charges no
     # more: that frame shows the final power, the water still in flight.
     def released():
-        c = b.canvas(B.BATHER_BOX, B.BARS_BOX)
+        c = b.canvas(B.BATHER_BOX, *B.BARS_BOXES)
         return c if B.play.pose_of(c, B.DATA)[0] == "ukko" else None
     frame = b.wait("the bather idle after Up was released", released, 10)
     power, heat, stamina, _ = B.bars(frame)
@@ -83,7 +93,7 @@ def throw(session):
 
     def landed():
         nonlocal flying
-        got = B.bars(b.canvas(B.BARS_BOX))[0]
+        got = B.bars(b.canvas(*B.BARS_BOXES))[0]
         if got == 0:
             return True
         if got != power:
@@ -92,8 +102,115 @@ def throw(session):
         return False
     b.wait("the water to land (the power bar to empty)", landed, 20)
     B.log("%d frames showed the water in flight at %d columns" % (flying, power))
-    if B.bars(b.canvas(B.BARS_BOX))[1] != 100:
+    if B.bars(b.canvas(*B.BARS_BOXES))[1] != 100:
         B.fail("a throw at full power heated the sauna")
+
+
+def pose(b):
+    return B.play.pose_of(b.canvas(B.BATHER_BOX), B.DATA)[0]
+
+
+# What the page throws from now on, gathered in the page.
+ERRORS = """(() => {
+  const errors = window.lumpekoErrors = [];
+  addEventListener('error', (e) => errors.push(String(e.message)));
+  addEventListener('unhandledrejection', (e) => errors.push(String(e.reason)));
+})()"""
+
+# An iPhone's Safari: no element goes fullscreen.
+NO_FULLSCREEN = """(() => {
+  for (const o of [Element.prototype, HTMLElement.prototype, HTMLCanvasElement.prototype, Document.prototype, document])
+    for (const name of ['requestFullscreen', 'webkitRequestFullscreen', 'webkitRequestFullScreen', 'exitFullscreen',
+                        'webkitExitFullscreen', 'fullscreenElement', 'webkitFullscreenElement', 'fullscreenEnabled'])
+      if (Object.getOwnPropertyDescriptor(o, name)) delete o[name];
+  return typeof document.createElement('canvas').requestFullscreen === 'undefined' &&
+    document.fullscreenElement === undefined;
+})()"""
+
+
+def keys(session):
+    b = into_round(session)[0]
+    b.js(ERRORS)
+    b.key("up")
+    b.wait("the bather to throw", lambda: pose(b) == "kiuas", 10)
+    b.wait("the power bar to fill", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
+    b.key("up", False)
+    b.wait("the bather idle after Up was released", lambda: pose(b) == "ukko", 10)
+    b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
+    b.tap("left")
+    b.wait("the bather to drink", lambda: pose(b) == "kalja", 10)
+    b.wait("the beer to be drunk", lambda: pose(b) == "ukko", 20)
+
+    if not b.js(NO_FULLSCREEN):
+        B.fail("the page still offers fullscreen")
+    b.tap("f11")
+    b.key("left alt", True, B.ALT)
+    b.tap("return", B.ALT)
+    b.key("left alt", False)
+    b.key("up")
+    b.wait("a throw after F11 and Alt+Enter without fullscreen", lambda: pose(b) == "kiuas", 10)
+    b.key("up", False)
+    b.wait("the bather idle", lambda: pose(b) == "ukko", 10)
+    errors = b.js("window.lumpekoErrors")
+    if errors or b.exit_status() is not None:
+        B.fail("without fullscreen F11 and Alt+Enter threw %s (status %s)" % (errors, b.exit_status()))
+    B.log("without fullscreen, F11 and Alt+Enter did nothing and the round went on")
+
+    # Escape: the end, the last frame kept with no pass after it.
+    b.tap("escape")
+    b.wait_js("the end of the game", "document.body.dataset.exitStatus !== undefined", 10)
+    if b.exit_status() != "0":
+        B.fail("Escape ended the game with status %s, not 0" % b.exit_status())
+    said = b.js("document.getElementById('ended').hidden ? '' : document.getElementById('ended').textContent")
+    if "ended" not in said or "Space" not in said:
+        B.fail("the page does not say that the game has ended and how to play again: %r" % said)
+    kept = b.canvas()
+    updates = b.js("window.lumpeko.sdlUpdates")
+    b.frames(10)
+    if b.js("window.lumpeko.sdlUpdates") != updates or B.differing(b.canvas(), kept)[0]:
+        B.fail("the game went on drawing after it ended")
+    if B.bars(kept)[1] != 100:
+        B.fail("the canvas did not keep the round, the last frame")
+    B.log("Escape: status 0, the last frame kept, and the page says: %s" % said)
+
+    b.play_again()
+    b.wait("the fresh game's title", B.title_shown(b), 30)
+
+    # Escape on the title: the page keeps the title; a click plays again.
+    b.tap("escape")
+    b.wait_js("the end of the fresh game", "document.body.dataset.exitStatus === '0'", 10)
+    if not B.title_shown(b)():
+        B.fail("the canvas did not keep the title, the last frame")
+    b.play_again(lambda: b.click(*b.centre("#frame")))
+    b.wait("the title after a click", B.title_shown(b), 30)
+    b.tap("space")
+    b.wait("the round after a click", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
+
+
+# Date.now, which SDL's ticks read, runs four times as fast from now on:
+# the game's every rate follows its clock, and a round ends sooner.
+FAST = """(() => {
+  const now = Date.now.bind(Date), from = now();
+  Date.now = () => from + (now() - from) * 4;
+})()"""
+
+
+def stamina(session):
+    b = into_round(session)[0]
+    b.js(FAST)
+    # Charge after charge, each at a cost in stamina, until he faints.
+    b.key("up")
+    status = b.wait_js("the round to end", "document.body.dataset.exitStatus ?? null", 60)
+    b.key("up", False)
+    if status != "1":
+        B.fail("out of stamina the game ended with status %s, not 1" % status)
+    path = os.path.join(b.scratch, "end.png")
+    b.save("end")
+    if B.play.cmd_shows(path, 500, 400, os.path.join(B.DATA, "stamina")) != 0:
+        B.fail("the page does not keep the end picture of data/stamina at (500, 400)")
+    said = b.js("document.getElementById('ended').textContent")
+    if "round is over" not in said:
+        B.fail("at the end of the round the page says: %r" % said)
 
 
 # Date.now, which SDL's ticks read, runs ahead by what the test adds.
@@ -108,7 +225,7 @@ def hidden(session):
     b = into_round(session, SKEW)[0]
     b.js(sound.TAP)
     b.wait("the round's tune", lambda: sound.heard(sound.since(b, 0)) > 0, 10)
-    before = B.bars(b.canvas(B.BARS_BOX))
+    before = B.bars(b.canvas(*B.BARS_BOXES))
     b.hide()
     b.wait_js("the page hidden", "document.visibilityState === 'hidden'", 10)
     # A minute away, on SDL's clock; the real wait shows that nothing runs.
@@ -123,7 +240,7 @@ def hidden(session):
     b.show()
     b.wait_js("the page shown again", "document.visibilityState === 'visible'", 10)
     b.wait_js("passes again", "window.lumpeko.sdlUpdates > %d" % (updates + 20), 10)
-    after = B.bars(b.canvas(B.BARS_BOX))
+    after = B.bars(b.canvas(*B.BARS_BOXES))
     B.log("meters before %s, after a minute hidden %s" % (before, after))
     # A second or two of stamina (four rows each) at most; a minute is 240.
     if b.exit_status() is not None or after[1] != before[1] or not before[2] - 12 <= after[2] <= before[2]:
@@ -132,7 +249,7 @@ def hidden(session):
 
 
 if __name__ == "__main__":
-    tests = {"meters": meters, "throw": throw, "hidden": hidden}
+    tests = {"meters": meters, "throw": throw, "hidden": hidden, "keys": keys, "stamina": stamina}
     if len(sys.argv) != 2 or sys.argv[1] not in tests:
         sys.exit(__doc__)
     B.run(tests[sys.argv[1]])

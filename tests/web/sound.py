@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """The game's sound in the browser, heard at the page's WebAudio output: a
 tap beside the game's node records, for every 16384 samples it plays, the
-peak, where the first sound in them is, and the runs of silence.
+peak, where the first sound in them is, the runs of silence, and when it
+came.
 
-Silence on the title screen until Down: a swear is heard (the first key
-also starts the page's sound). Space: the round's tune, with no gap while
-the game runs passes back to back. M: silence; M again: the tune back."""
+The browser's own autoplay policy holds: no flag or setting lifts it.
+Space, the first key, is the gesture that starts the sound and the round:
+the round's tune is heard within 3 s of it, with no gap while the game
+runs passes back to back. M: silence; M again: the tune back. Escape,
+then Space: a fresh game, whose title is silent but for a swear (Down)."""
 import browser as B
 
 # The tap: a ScriptProcessorNode fed by the game's node, with a buffer long
@@ -28,7 +31,7 @@ TAP = """(() => {
       zeros = v === 0 ? zeros + 1 : 0;
       if (zeros === 64) gaps.push(i - 63);
     }
-    buffers.push([peak, onset, gaps]);
+    buffers.push([peak, onset, gaps, performance.now()]);
   };
   a.node.connect(tap);
   tap.connect(a.context.destination);
@@ -64,29 +67,34 @@ def gaps_after_onset(buffers):
             if i > first or at > buffers[i][1]]
 
 
+# When the page saw its first key.
+FIRST_KEY = """(() => {
+  window.lumpekoFirstKey = null;
+  addEventListener('keydown', () => { window.lumpekoFirstKey ??= performance.now(); }, true);
+})()"""
+
+
 def test(session):
     b = B.at_title(session)[1]
     b.wait_js("the game's sound", "window.lumpeko.sdlAudio != null", 10)
     rate = b.js(TAP)
     if rate != 44100:
         B.fail("the sound runs at %s Hz, not the 44100 the game asked for" % rate)
-    state = b.js("window.lumpeko.sdlAudio.context.state")
-    B.log("before any key the sound is %s" % state)
+    b.js(FIRST_KEY)
+    B.log("before any key the sound is %s" % b.js("window.lumpeko.sdlAudio.context.state"))
 
-    # A swear on the title screen. Down is also the gesture that lets the
-    # browser start the sound.
-    # Held until heard: the game swears when it finds Down held at an event.
-    start = mark(b)
-    b.key("down")
+    # The first key: the round, and its tune within 3 s. The tap hears a
+    # buffer once it has played it whole, up to 0.37 s after its sound.
+    b.tap("space")
     b.wait_js("the sound to start", "window.lumpeko.sdlAudio.context.state === 'running'", 10)
-    swear = b.wait("a swear to be heard", lambda: (lambda l: heard(l, 0.1) and l)(since(b, start)), 10)
-    b.key("down", False)
-    B.log("swear: peak %.3f" % max(x[0] for x in swear))
-    # The swear ends in silence: the title has no tune.
-    b.wait("silence after the swear", lambda: silent(since(b, start), 2), 10)
+    b.wait("the round's tune", lambda: heard(since(b, 0)) > 0, 10)
+    key = b.js("window.lumpekoFirstKey")
+    came = next(x[3] for x in since(b, 0) if x[0] > 0.05)
+    B.log("the tune came %.2f s after the first key" % ((came - key) / 1000))
+    if came - key > 3000:
+        B.fail("the tune came %.2f s after the first key, not within 3 s" % ((came - key) / 1000))
 
     # The tune of the round, without a gap, while the game runs its passes.
-    b.tap("space")
     start = mark(b)
     b.wait("3 s of the tune", lambda: heard(since(b, start)) >= 9, 30)
     tune = since(b, start)
@@ -104,8 +112,23 @@ def test(session):
     back = mark(b)
     b.wait("the tune after M again", lambda: heard(since(b, back)) >= 2, 10)
     B.log("M silenced the tune and M again brought it back")
-    if any("toimi" in line for line in b.console):
-        B.fail("the game said it has no sound: %s" % b.console)
+
+    # A fresh game: its title is silent but for a swear. Down is held until
+    # heard: the game swears when it finds Down held at an event.
+    b.tap("escape")
+    b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
+    b.play_again()
+    b.wait("the fresh game's title", B.title_shown(b), 30)
+    b.wait_js("the fresh game's sound", "window.lumpeko.sdlAudio != null", 10)
+    b.js(TAP)
+    b.key("down")
+    b.wait_js("the sound to start", "window.lumpeko.sdlAudio.context.state === 'running'", 10)
+    swear = b.wait("a swear to be heard", lambda: (lambda l: heard(l, 0.1) and l)(since(b, 0)), 10)
+    b.key("down", False)
+    B.log("swear: peak %.3f" % max(x[0] for x in swear))
+    b.wait("silence after the swear", lambda: silent(since(b, 0), 2), 10)
+    if any("toimi" in line for line in b.console + b.page_console()):
+        B.fail("the game said it has no sound")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,19 @@
 #!/usr/bin/python3
 """The game on a touch screen and with a gamepad, in Chromium's mobile
-emulation with touch.
+emulation with touch, and in every engine as far as it sends touch.
+
+  touch.py basics   every engine, a phone on its side: a tap on the picture
+                    starts the round (and, from a real finger, its sound);
+                    a held Throw charges as Up does, and a second finger
+                    neither presses nor releases it; Safari's own pinch
+                    events zoom nothing; at the end a tap plays again.
+                    Firefox sends real touch events once its profile turns
+                    them on. WebKitGTK's WebDriver sends none, so there the
+                    page's own script makes them (webkit.py): that proves
+                    the page's handling of them in WebKit, not that WebKit
+                    turns a finger into them, nor that they count as the
+                    gesture that starts the sound, nor any zoom or scroll
+                    of WebKit's own
 
   touch.py layout   phones and tablets, upright and on their side: the
                     frame as large as the controls leave room for, its
@@ -107,6 +120,57 @@ def layout(session):
     check_layout(d, 1024, 600)
 
 
+# Safari's own pinch events: the page keeps them from zooming.
+GESTURES = """['gesturestart', 'gesturechange', 'gestureend'].map((type) => {
+  const e = new Event(type, {bubbles: true, cancelable: true});
+  document.getElementById('frame').dispatchEvent(e);
+  return e.defaultPrevented;
+})"""
+
+
+def basics(session):
+    site = session.site()
+    b = session.browser(844, 390, touch=True)
+    b.open(site.url)
+    b.wait("the title", B.title_shown(b), 60)
+    b.wait_js("the game's sound", "window.lumpeko.sdlAudio != null", 10)
+    B.log("%s: touch points %s, the controls %s, the sound %s" % (
+        b.name, b.js("navigator.maxTouchPoints"), "hidden" if b.js(BOXES)["pad"] is False else "shown",
+        b.js("window.lumpeko.sdlAudio.context.state")))
+
+    # A tap on the picture: the round, and the controls where the browser
+    # had said nothing of touch.
+    fx, fy = b.centre("#frame")
+    b.touch("touchStart", (1, fx, fy))
+    b.touch("touchEnd", (1, fx, fy))
+    b.wait("the round after a tap", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
+    b.wait("the controls", lambda: b.js(BOXES)["pad"], 10)
+    if b.touch_events:
+        b.wait_js("the sound to start with the tap", "window.lumpeko.sdlAudio.context.state === 'running'", 10)
+
+    tx, ty = finger_on(b, "up")
+    b.touch("touchStart", (2, tx, ty))
+    b.wait("the bather to throw", lambda: pose(b) == "kiuas", 10)
+    sx, sy = finger_on(b, "down")
+    b.touch("touchStart", (2, tx, ty), (3, sx, sy))
+    b.touch("touchEnd", (3, sx, sy))
+    b.wait("the power to charge", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
+    if pose(b) != "kiuas":
+        B.fail("a second finger released the throw")
+    b.touch("touchEnd", (2, tx, ty))
+    b.wait("the bather idle after the finger lifted", lambda: pose(b) == "ukko", 10)
+
+    prevented = b.js(GESTURES)
+    if prevented != [True, True, True]:
+        B.fail("Safari's pinch events are not kept from zooming: %s" % prevented)
+
+    b.tap("escape")
+    b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
+    b.play_again(lambda: (b.touch("touchStart", (4, fx, fy)), b.touch("touchEnd", (4, fx, fy))))
+    b.wait("the fresh game's title", B.title_shown(b), 30)
+    B.log("%s: a tap started the round, a held Throw charged, a tap played again" % b.name)
+
+
 def finger_on(b, key):
     return b.centre('[data-key="%s"]' % key)
 
@@ -124,7 +188,7 @@ def play(session):
     x, y = finger_on(b, "space")
     b.touch("touchStart", (1, x, y))
     b.touch("touchEnd", (1, x, y))
-    b.wait("the round", lambda: B.bars(b.canvas(B.BARS_BOX))[1] == 100, 10)
+    b.wait("the round", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
     b.wait_js("the sound to start", "window.lumpeko.sdlAudio.context.state === 'running'", 10)
     b.js(sound.TAP)
     b.wait("the round's tune", lambda: sound.heard(sound.since(b, 0)) > 0, 10)
@@ -148,21 +212,21 @@ def play(session):
     b.frames(5)
     if pose(b) != "kiuas":
         B.fail("the other fingers released the throw")
-    b.wait("the power to charge", lambda: B.bars(b.canvas(B.BARS_BOX))[0] >= 120, 10)
+    b.wait("the power to charge", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
     # The first finger slides off Throw onto the picture: released.
     b.touch("touchMove", (1, fx, fy))
     b.wait("the bather idle after the finger slid off", lambda: pose(b) == "ukko", 10)
     if b.js("document.querySelector('[data-key=up]').classList.contains('down')"):
         B.fail("Throw still looks pressed after the finger slid off it")
     b.touch("touchEnd", (1, fx, fy))
-    b.wait("the water to land", lambda: B.bars(b.canvas(B.BARS_BOX))[0] == 0, 20)
+    b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
 
     # A cancelled touch lets go of what it held.
     b.touch("touchStart", (4, tx, ty))
     b.wait("the bather to throw again", lambda: pose(b) == "kiuas", 10)
     b.touch("touchCancel")
     b.wait("the bather idle after the touch was cancelled", lambda: pose(b) == "ukko", 10)
-    b.wait("the water to land", lambda: B.bars(b.canvas(B.BARS_BOX))[0] == 0, 20)
+    b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
 
     # Beer: the bather drinks.
     bx, by = finger_on(b, "left")
@@ -221,15 +285,15 @@ def gamepad(session):
     b.open(site.url)
     b.wait("the title", B.title_shown(b), 60)
     press(b, 9)
-    b.wait("the round after Start", lambda: B.bars(b.canvas(B.BARS_BOX))[1] == 100, 10)
+    b.wait("the round after Start", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
     press(b, 9, False)
     for how, hold, let_go in (("the d-pad", lambda: press(b, 12), lambda: press(b, 12, False)),
                               ("the stick", lambda: stick(b, 0.1, -0.9), lambda: stick(b, 0, 0))):
         hold()
-        b.wait("a charge from %s" % how, lambda: B.bars(b.canvas(B.BARS_BOX))[0] >= 120, 10)
+        b.wait("a charge from %s" % how, lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
         let_go()
         b.wait("the bather idle after %s" % how, lambda: pose(b) == "ukko", 10)
-        b.wait("the water to land", lambda: B.bars(b.canvas(B.BARS_BOX))[0] == 0, 20)
+        b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
         B.log("%s threw" % how)
     b.tap("escape")
     b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
@@ -242,7 +306,7 @@ def gamepad(session):
 
 
 if __name__ == "__main__":
-    tests = {"layout": layout, "play": play, "gamepad": gamepad}
+    tests = {"basics": basics, "layout": layout, "play": play, "gamepad": gamepad}
     if len(sys.argv) != 2 or sys.argv[1] not in tests:
         sys.exit(__doc__)
     B.run(tests[sys.argv[1]])
