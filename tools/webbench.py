@@ -1,11 +1,14 @@
 #!/usr/bin/python3
-"""Passes of the main loop per second of the browser zip in headless
-Chromium, on the title screen and in the round, counted from the screen
-updates that SDL's canvas driver adds up in Module.sdlUpdates (a pass
-flips once). Part of make bench, beside tools/xbench.sh's rows. Then what
-the page costs a visitor over an emulated link of 10 Mbit/s with 100 ms
-of latency: a first visit's bytes (counted at the server) and its time to
-the title, and a second visit's time with the server stopped.
+"""The browser zip in each engine the tests drive (Chromium, Firefox,
+WebKitGTK): passes of the main loop per second on the title screen and in
+the round, counted from the screen updates that SDL's canvas driver adds
+up in Module.sdlUpdates (a pass flips once), and frames shown per second
+in the round, counted from the page's animation frames; in Chromium also
+with its CPU slowed 4 times, as a phone's. Part of make bench, beside
+tools/xbench.sh's rows. Then what the page costs a visitor over a link of
+10 Mbit/s with 100 ms of latency, which the test server paces for every
+engine alike: a first visit's bytes and its time to the title, and a
+second visit's time with the server stopped.
   tools/webbench.py ZIP"""
 import os
 import sys
@@ -14,44 +17,86 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser as B  # noqa: E402
 
+NAMES = {"chromium": "headless Chromium", "firefox": "headless Firefox ESR", "webkit": "WebKitGTK under Xvfb"}
 
-def rate(b, seconds):
-    n1, t1 = b.js("[window.lumpeko.sdlUpdates, performance.now()]")
-    time.sleep(seconds)
-    n2, t2 = b.js("[window.lumpeko.sdlUpdates, performance.now()]")
-    return (n2 - n1) * 1000 / (t2 - t1)
+# Passes and animation frames a second over the next 3 s, counted in the
+# page: nothing is read from it meanwhile.
+RATES = """new Promise((done) => {
+  const game = window.lumpeko, n0 = game.sdlUpdates, t0 = performance.now();
+  let frames = 0;
+  const frame = () => {
+    frames++;
+    const t = performance.now();
+    if (t - t0 < 3000) requestAnimationFrame(frame);
+    else done([(game.sdlUpdates - n0) * 1000 / (t - t0), frames * 1000 / (t - t0)]);
+  };
+  requestAnimationFrame(frame);
+})"""
+
+# The game's first frame: cheap to ask for, unlike the canvas's pixels,
+# whose reading would slow the load it times.
+DRAWN = "!!(window.lumpeko && window.lumpeko.sdlUpdates > 0)"
 
 
-def bench(session):
+def row(what, title, round_, frames):
+    print("%-44s %12s %10.0f %9.0f frames/s" % (what, "%.0f" % title if title else "", round_, frames))
+
+
+def rates(session, name, throttle=None):
     site = session.site(sys.argv[1])
-    b = session.browser()
+    b = session.browser(engine_name=name)
+    if throttle:
+        b.call("Emulation.setCPUThrottlingRate", rate=throttle)
     b.open(site.url)
-    b.wait_js("the game", "window.lumpeko && window.lumpeko.sdlUpdates > 0", 60)
+    b.wait_js("the game", DRAWN, 120)
     time.sleep(1)
-    title = rate(b, 3)
+    title = b.js(RATES)[0]
     b.tap("space")
     time.sleep(1)
-    round_ = rate(b, 3)
+    round_, frames = b.js(RATES)
     b.tap("escape")
-    b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
-    print("%-44s %12.0f %10.0f" % ("browser zip in headless Chromium", title, round_))
+    b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 30)
+    b.close()
+    session.browsers.remove(b)
+    return title, round_, frames
 
-    site = session.site(sys.argv[1])
-    b = session.browser()
-    b.call("Network.enable")
-    b.call("Network.emulateNetworkConditions", offline=False, latency=100, downloadThroughput=10e6 / 8,
-           uploadThroughput=10e6 / 8)
+
+def visits(session, name):
+    site = session.site(sys.argv[1], link=(10e6 / 8, 0.1))
+    b = session.browser(engine_name=name)
     b.open(site.url)
-    b.wait("the title", B.title_shown(b), 60)
+    b.wait_js("the first frame", DRAWN, 120)
     first = time.time() - b.opened
-    b.wait_js("the page kept for offline play", "navigator.serviceWorker.controller !== null", 60)
+    b.wait("the title", B.title_shown(b), 10)
+    b.wait_js("the page kept for offline play", "navigator.serviceWorker.controller !== null", 120)
     sent = site.server.sent
     site.close()
     b.open("about:blank")
     b.open(site.url)
-    b.wait("the title with the server stopped", B.title_shown(b), 60)
-    print("over 10 Mbit/s and 100 ms: a first visit moves %.2f MB and shows the title in %.1f s; "
-          "the next, with the server stopped, in %.1f s" % (sent / 1e6, first, time.time() - b.opened))
+    b.wait_js("the first frame with the server stopped", DRAWN, 120)
+    again = time.time() - b.opened
+    b.wait("the title with the server stopped", B.title_shown(b), 10)
+    b.close()
+    session.browsers.remove(b)
+    return sent, first, again
+
+
+def bench(session):
+    for name in B.ENGINES:
+        try:
+            row("browser zip in " + NAMES[name], *rates(session, name))
+            if name == "chromium":
+                row("  with its CPU slowed 4 times (a phone's)", *rates(session, name, 4))
+        except B.Failure as e:
+            print("%-44s %s" % ("browser zip in " + NAMES[name], e))
+    print()
+    for name in B.ENGINES:
+        try:
+            sent, first, again = visits(session, name)
+            print("%s, over 10 Mbit/s and 100 ms: a first visit moves %.2f MB and shows the title in %.1f s; "
+                  "the next, with the server stopped, in %.1f s" % (NAMES[name], sent / 1e6, first, again))
+        except B.Failure as e:
+            print("%s: %s" % (NAMES[name], e))
 
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 # Passes of the main loop per second of the real game on a real X server
 # (Xvfb, depth 24), on the title screen and in the round, on classic SDL 1.2
 # and on the SDL2-backed library, of the Windows zip under Wine when there
-# is one, and of the browser zip in headless Chromium (tools/webbench.py).
+# is one, and of the browser zip in Chromium, Firefox and WebKitGTK
+# (tools/webbench.py).
 # Part of make bench.
 #   tools/xbench.sh BUILD_DIR [WINDOWS_BUILD_DIR [WEB_BUILD_DIR]]
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -87,5 +88,5 @@ if [ -f "$WEB_ZIP" ] && command -v chromium >/dev/null; then
     TMPDIR=$BUILD/test-tmp /usr/bin/python3 "$ROOT/tools/webbench.py" "$WEB_ZIP" 2>/dev/null ||
         echo "xbench: the run in the browser failed"
 else
-    printf '%-44s %s\n' "browser zip in headless Chromium" "no zip (make web) or no Chromium"
+    printf '%-44s %s\n' "browser zip" "no zip (make web) or no Chromium"
 fi
