@@ -3,7 +3,8 @@
 the canvas as the desktop's playthroughs read the window.
 
   round.py keys     a round by keys, in every engine: Space starts it, a
-                    held Up charges the power bar, Left drinks a beer; F11
+                    held Up charges the power bar, Left drinks a beer and
+                    a tap of Up puts it down; F11
                     and Alt+Enter where the browser has no fullscreen for
                     elements (an iPhone's Safari) throw nothing and the
                     game plays on; Escape ends the game with status 0, the
@@ -139,7 +140,9 @@ def keys(session):
     b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
     b.tap("left")
     b.wait("the bather to drink", lambda: pose(b) == "kalja", 10)
-    b.wait("the beer to be drunk", lambda: pose(b) == "ukko", 20)
+    # A release of Up ends a beer at once.
+    b.tap("up")
+    b.wait("the beer put down", lambda: pose(b) == "ukko", 10)
 
     if not b.js(NO_FULLSCREEN):
         B.fail("the page still offers fullscreen")

@@ -156,10 +156,23 @@ class Browser(webdriver.Browser):
 
     def size(self, width, height):
         """The window made as large as it takes to give the page that
-        viewport."""
-        self.request("POST", "/window/rect", {"width": width, "height": height})
+        viewport: the window's frame and toolbar take the rest."""
+        outer = [width, height]
         inner = self.js("[innerWidth, innerHeight]")
-        self.request("POST", "/window/rect", {"width": 2 * width - inner[0], "height": 2 * height - inner[1]})
+        for _ in range(5):
+            if inner == [width, height]:
+                return
+            was = inner
+            self.request("POST", "/window/rect", {"width": outer[0], "height": outer[1]})
+            # The page learns of its new size a moment after the window.
+            end = time.time() + 3
+            while time.time() < end:
+                time.sleep(0.05)
+                inner = self.js("[innerWidth, innerHeight]")
+                if inner != was:
+                    break
+            outer = [outer[0] + width - inner[0], outer[1] + height - inner[1]]
+        B.fail("MiniBrowser gives the page %s, not %dx%d" % (inner, width, height))
 
     def before_load(self, source):
         B.fail("WebKit's WebDriver runs no script before the page's own")
