@@ -65,7 +65,7 @@ EM_JS(void, emvid_js_open, (int width, int height), {
 	var s = Module["sdlVideo"] || {};
 	Module["sdlVideo"] = s;
 	s.ctx = canvas.getContext("2d");
-	s.image = s.ctx.createImageData(width, height);
+	s.image = null;
 	s.scheduled = false;
 	/* A key pressed or released by the page itself (on-screen controls, a
 	   gamepad), as the DOM's legacy key code. */
@@ -121,14 +121,18 @@ EM_JS(void, emvid_js_schedule, (void), {
 	});
 });
 
-/* Copies rows y0 to y1 of the RGBA copy at rgba onto the canvas, the
-   columns x0 to x1 of them. Module.sdlUpdates counts the screen updates
-   (a flip is one) for pages that measure the frame rate. */
-EM_JS(void, emvid_js_put, (const Uint8 *rgba, int width, int x0, int y0, int x1, int y1, int updates), {
+/* Puts the box x0 to x1, y0 to y1 of the RGBA copy at rgba on the canvas.
+   The image reads the program's memory where the copy lies, with no copy
+   of its own: a phone's CPU spends its frames on enough already. Memory
+   that grew is a new buffer, and the image follows it. Module.sdlUpdates
+   counts the screen updates (a flip is one) for pages that measure the
+   frame rate. */
+EM_JS(void, emvid_js_put, (const Uint8 *rgba, int width, int height, int x0, int y0, int x1, int y1,
+	int updates), {
 	var s = Module["sdlVideo"];
 	Module["sdlUpdates"] = (Module["sdlUpdates"] || 0) + updates;
-	var start = y0 * width * 4;
-	s.image.data.set(HEAPU8.subarray(rgba + start, rgba + y1 * width * 4), start);
+	if (!s.image || s.image.data.buffer !== HEAPU8.buffer || s.image.data.byteOffset !== rgba)
+		s.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 	s.ctx.putImageData(s.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
 });
 
@@ -201,18 +205,17 @@ EMSCRIPTEN_KEEPALIVE void EMVID_Present(void)
 		SDL_LowerBlit(src, &r, h->shadow, &r);
 		src = h->shadow;
 	}
+	/* 0x00RRGGBB to the bytes R, G, B, 255: a word at a time, as wasm is
+	   little-endian */
 	for (y = h->y0; y < h->y1; ++y) {
 		const Uint32 *s = (const Uint32 *)((const Uint8 *)src->pixels + y * src->pitch);
-		Uint8 *d = h->rgba + (y * h->w + h->x0) * 4;
-		for (x = h->x0; x < h->x1; ++x, d += 4) {
+		Uint32 *d = (Uint32 *)h->rgba + y * h->w;
+		for (x = h->x0; x < h->x1; ++x) {
 			Uint32 p = s[x];
-			d[0] = (Uint8)(p >> 16);
-			d[1] = (Uint8)(p >> 8);
-			d[2] = (Uint8)p;
-			d[3] = 0xFF;
+			d[x] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
 		}
 	}
-	emvid_js_put(h->rgba, h->w, h->x0, h->y0, h->x1, h->y1, h->updates);
+	emvid_js_put(h->rgba, h->w, h->h, h->x0, h->y0, h->x1, h->y1, h->updates);
 	h->x0 = h->y0 = h->x1 = h->y1 = 0;
 	h->updates = 0;
 }
