@@ -1,12 +1,13 @@
 // Lumpeko's service worker: keeps one release of the game, whole, so that
 // a second visit starts from it at once and with no network at all.
 //
-// tools/web.sh fills in the release and, for the game's three big files,
-// their size and the SHA-256 of their bytes, gzipped and unpacked (a
-// server that compresses on its own hands the unpacked bytes over). A new
-// release at the same address is a new worker: it fetches the new release
-// whole into a cache of its own and only then takes over and drops the
-// old cache, so a page never gets one release's files with another's.
+// tools/web.sh fills in the release, the page's own files (its style and
+// modules) and, for the game's three big files, their size and the SHA-256
+// of their bytes, gzipped and unpacked (a server that compresses on its
+// own hands the unpacked bytes over). A new release at the same address
+// is a new worker: it fetches the new release whole into a cache of its
+// own and only then takes over and drops the old cache, so a page never
+// gets one release's files with another's.
 'use strict';
 
 var RELEASE = '@RELEASE@';
@@ -14,7 +15,9 @@ var GAME_FILES = @FILES@;
 var CACHE = 'lumpeko-' + RELEASE;
 // The page's address (the folder) holds index.html.
 var PAGE = './';
-var SMALL_FILES = [PAGE, 'icon.png', 'manifest.webmanifest'];
+var SMALL_FILES = [PAGE].concat(@PAGE_FILES@, ['icon.png', 'manifest.webmanifest']);
+// The one small file that names its release.
+var RELEASE_FILE = 'release.js';
 
 function hex(buffer) {
   return Array.prototype.map.call(new Uint8Array(buffer), function (b) {
@@ -33,7 +36,7 @@ function checked(name, response) {
         return response;
       });
     }
-    if (name === PAGE && new TextDecoder().decode(bytes).indexOf(RELEASE) < 0)
+    if (name === RELEASE_FILE && new TextDecoder().decode(bytes).indexOf(RELEASE) < 0)
       throw new Error('the page is of another release');
     return response;
   });
