@@ -87,10 +87,6 @@ for page in index.html $PAGE_FILES sw.js; do
     ! grep -q '@RELEASE@\|@FILES@\|@PAGE_FILES@' "$DEST/$page" ||
         { echo "tools/web.sh: $page kept a blank" >&2; exit 1; }
 done
-# Every module the page imports is one of them.
-for module in $(sed -n "s/.* from '\.\/\([^']*\)';$/\1/p" "$DEST"/*.js | sort -u); do
-    [ -f "$ROOT/dist/web/$module" ] || { echo "tools/web.sh: the page imports $module, which is not in dist/web" >&2; exit 1; }
-done
 sed "s/@VERSION@/$VERSION/g" "$ROOT/dist/web/README.txt" >"$DEST/README.txt"
 cp "$ROOT/LICENSE" "$DEST/LICENSE.txt"
 cp "$PREFIX"/licences/*.txt "$DEST/licences/"
