@@ -75,7 +75,10 @@ done
 FILES="{$FILES}"
 # The page's own files: its style and its modules, every .css and .js of
 # dist/web but the service worker's. The worker keeps them with the page.
-PAGE_FILES=$(cd "$ROOT/dist/web" && LC_ALL=C ls -- *.css *.js | grep -vx sw.js)
+PAGE_FILES=""
+for file in "$ROOT"/dist/web/*.css "$ROOT"/dist/web/*.js; do
+    [ "${file##*/}" = sw.js ] || PAGE_FILES="$PAGE_FILES ${file##*/}"
+done
 LIST=$(printf '"%s",' $PAGE_FILES)
 LIST="[${LIST%,}]"
 # The release: what the page and the service worker are, and what they
