@@ -45,10 +45,6 @@ export function life(fail) {
       wasmBinary: code.wasm,
       // Each game gets its own copy: the file system takes the bytes over.
       getPreloadedPackage: () => code.data.slice(0).buffer,
-      // SDL reads the pictures and sounds from the file system itself: the
-      // browser need not decode each one at start-up as well.
-      noImageDecoding: true,
-      noAudioDecoding: true,
       print: (text) => { console.log(text); },
       printErr: (text) => { console.warn(text); },
       onExit: ended,
