@@ -43,8 +43,9 @@ export function life(fail) {
     const game = {
       canvas: canvas,
       wasmBinary: code.wasm,
-      // Each game gets its own copy: the file system takes the bytes over.
-      getPreloadedPackage: () => code.data.slice(0).buffer,
+      // Every game gets the same bytes: the file system keeps views of
+      // them, and the game only ever reads its data.
+      getPreloadedPackage: () => code.data.buffer,
       print: (text) => { console.log(text); },
       printErr: (text) => { console.warn(text); },
       onExit: ended,

@@ -4,9 +4,10 @@
 
 // The files as release.js lists them: {name: [size, sha256 gzipped,
 // sha256 unpacked]}. progress(got, total) hears each piece that arrives.
-// Gives the bytes as they came over the wire, by the files' order, and the
-// code and data unpacked; fails with what the player should read.
-export async function load(files, progress) {
+// Gives the bytes as they came over the wire, by the files' order (null
+// where the service worker served them), and the code and data unpacked;
+// fails with what the player should read.
+export async function load(release, files, progress) {
   const names = Object.keys(files);
   const loaded = names.map(() => 0);
   const total = names.reduce((sum, name) => sum + files[name][0], 0);
@@ -16,10 +17,7 @@ export async function load(files, progress) {
   };
   let got;
   try {
-    got = await Promise.all(names.map(async (name, i) => {
-      const wire = await fetchFile(name, (n) => arrived(i, n));
-      return [wire, await unpack(name, wire, files[name])];
-    }));
+    got = await Promise.all(names.map((name, i) => fetchFile(name, release, files[name], (n) => arrived(i, n))));
   } catch (e) {
     // Most likely a new release came to the server while this page was
     // loading: the page itself is the old one.
@@ -31,14 +29,13 @@ export async function load(files, progress) {
   }
   reloadOnce(null);
   const unpacked = {};
-  names.forEach((name, i) => { unpacked[name] = got[i][1]; });
+  names.forEach((name, i) => { unpacked[name] = got[i].bytes; });
   await loadScript(unpacked['lumpeko.js.gz']);
   if (typeof window.Lumpeko !== 'function') throw new Error('lumpeko.js is not the game\'s script.');
-  return { wire: got.map((g) => g[0]), wasm: unpacked['lumpeko.wasm.gz'], data: unpacked['lumpeko.data.gz'] };
+  return { wire: got.map((g) => g.wire), wasm: unpacked['lumpeko.wasm.gz'], data: unpacked['lumpeko.data.gz'] };
 }
 
-// The bytes of a file, counted as they arrive.
-async function fetchFile(name, arrived) {
+async function fetchFile(name, release, want, arrived) {
   let response;
   try {
     response = await fetch(name);
@@ -50,38 +47,73 @@ async function fetchFile(name, arrived) {
     throw new Error('Lumpeko could not load ' + name + ' (' + response.status + ' ' + response.statusText +
                     '): the game\'s folder on the server is not complete.');
   }
-  if (!response.body) return new Uint8Array(await response.arrayBuffer());
-  const reader = response.body.getReader();
-  const parts = [];
-  let length = 0;
-  for (;;) {
-    const r = await reader.read();
-    if (r.done) break;
-    parts.push(r.value);
-    length += r.value.length;
-    arrived(r.value.length);
-  }
-  const bytes = new Uint8Array(length);
-  parts.reduce((at, part) => { bytes.set(part, at); return at + part.length; }, 0);
-  return bytes;
+  // What the service worker kept of this release it has checked already.
+  const vouched = response.headers.get('Lumpeko-Release') === release;
+  const body = response.body || new Blob([await response.arrayBuffer()]).stream();
+  return unpack(body, want, vouched, arrived);
 }
 
 function hex(buffer) {
   return Array.from(new Uint8Array(buffer), (b) => (b < 16 ? '0' : '') + b.toString(16)).join('');
 }
 
-// A file of this release, unpacked: want is [size, sha256 gzipped, sha256
-// unpacked]. A server that compresses on its own has unpacked it already.
-// Another release's file (the game was updated on the server meanwhile)
-// would not fit this page. Without crypto.subtle (plain http to another
-// host) nothing is checked.
-export async function unpack(name, wire, want) {
+function join(parts) {
+  const bytes = new Uint8Array(parts.reduce((n, part) => n + part.length, 0));
+  parts.reduce((at, part) => { bytes.set(part, at); return at + part.length; }, 0);
+  return bytes;
+}
+
+// A file of this release from a stream of its bytes as they arrive
+// (arrived(n) hears each piece), unpacked meanwhile unless a server that
+// compresses on its own has unpacked it already. Another release's file
+// (the game was updated on the server meanwhile) would not fit this page:
+// unless vouched for, its bytes must have one of the SHA-256 sums of want,
+// [size, sha256 gzipped, sha256 unpacked]. Without crypto.subtle (plain
+// http to another host) nothing is checked. Gives {wire, bytes}: the bytes
+// as they came (null when vouched for: they are kept already) and
+// unpacked.
+export async function unpack(body, want, vouched, arrived = () => {}) {
+  const reader = body.getReader();
+  const wire = [];
+  let head = [];
+  let writer = null;
+  let unpacked = null;
+  for (;;) {
+    const r = await reader.read();
+    if (r.done) break;
+    arrived(r.value.length);
+    if (!vouched) wire.push(r.value);
+    if (head) {
+      // gzip or not, from the first two bytes
+      head.push(r.value);
+      const start = join(head);
+      if (start.length < 2) continue;
+      head = null;
+      if (start[0] !== 0x1f || start[1] !== 0x8b) {
+        unpacked = [start];
+        continue;
+      }
+      const gunzip = new DecompressionStream('gzip');
+      writer = gunzip.writable.getWriter();
+      unpacked = new Response(gunzip.readable).arrayBuffer();
+      // Its failure comes with the output's.
+      unpacked.catch(() => {});
+      writer.write(start).catch(() => {});
+    } else if (writer) {
+      writer.write(r.value).catch(() => {});
+    } else {
+      unpacked.push(r.value);
+    }
+  }
+  if (head) unpacked = [join(head)];
+  if (writer) writer.close().catch(() => {});
+  const came = vouched ? null : join(wire);
   const subtle = globalThis.crypto && globalThis.crypto.subtle;
-  const sum = subtle ? hex(await subtle.digest('SHA-256', wire)) : null;
-  if (sum && sum !== want[1] && sum !== want[2]) throw new Error('another release');
-  if (wire[0] !== 0x1f || wire[1] !== 0x8b) return wire;
-  const unpacked = new Blob([wire]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return new Uint8Array(await new Response(unpacked).arrayBuffer());
+  if (came && subtle) {
+    const sum = hex(await subtle.digest('SHA-256', came));
+    if (sum !== want[1] && sum !== want[2]) throw new Error('another release');
+  }
+  return { wire: came, bytes: writer ? new Uint8Array(await unpacked) : join(unpacked) };
 }
 
 function loadScript(bytes) {

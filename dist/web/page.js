@@ -36,7 +36,7 @@ fit(touchUi);
 if (!document.body.dataset.error) {
   window.lumpekoRelease = RELEASE;
   say('Loading Lumpeko\u2026', true);
-  load(FILES, (got, total) => {
+  load(RELEASE, FILES, (got, total) => {
     if (document.body.dataset.error) return;
     progress.value = got / total;
     say('Loading Lumpeko\u2026 ' + (got / 1e6).toFixed(1) + ' of ' + (total / 1e6).toFixed(1) + ' MB', true);

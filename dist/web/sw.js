@@ -25,7 +25,9 @@ function hex(buffer) {
   }).join('');
 }
 
-// The response, as this release has it, or an error.
+// The response, as this release has it, or an error. A game file goes in
+// the cache marked as this release's, which the page then need not check
+// again.
 function checked(name, response) {
   if (!response.ok) throw new Error(name + ': ' + response.status);
   return response.clone().arrayBuffer().then(function (bytes) {
@@ -33,7 +35,7 @@ function checked(name, response) {
     if (want) {
       return crypto.subtle.digest('SHA-256', bytes).then(hex).then(function (sum) {
         if (sum !== want[1] && sum !== want[2]) throw new Error(name + ' is of another release');
-        return response;
+        return new Response(bytes, { headers: { 'Content-Type': 'application/gzip', 'Lumpeko-Release': RELEASE } });
       });
     }
     if (name === RELEASE_FILE && new TextDecoder().decode(bytes).indexOf(RELEASE) < 0)

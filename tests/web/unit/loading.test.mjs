@@ -21,13 +21,37 @@ function release(text) {
 const ours = release('the data of this release');
 const theirs = release('the data of another release');
 
-test('this release\'s file, gzipped or as a server that compresses unpacked it', async () => {
-  assert.deepEqual(await unpack('lumpeko.data.gz', ours.wire, ours.want), ours.unpacked);
-  assert.deepEqual(await unpack('lumpeko.data.gz', ours.unpacked, ours.want), ours.unpacked);
+// The bytes as a stream in pieces of n bytes, as they come over a network.
+function stream(bytes, n = 1000) {
+  return new ReadableStream({
+    start(c) {
+      for (let at = 0; at < bytes.length; at += n) c.enqueue(bytes.slice(at, at + n));
+      c.close();
+    },
+  });
+}
+
+const big = release('a long file '.repeat(5000));
+
+test('this release\'s file, gzipped or as a server that compresses unpacked it, in pieces of any size', async () => {
+  for (const file of [ours, big]) {
+    for (const n of [1, 3, 1000, 1e6]) {
+      for (const bytes of [file.wire, file.unpacked]) {
+        let came = 0;
+        const got = await unpack(stream(bytes, n), file.want, false, (k) => { came += k; });
+        assert.deepEqual(got, { wire: bytes, bytes: file.unpacked });
+        assert.equal(came, bytes.length);
+      }
+    }
+  }
 });
 
-test('a file of another release is refused, gzipped or not', async () => {
-  for (const bytes of [theirs.wire, theirs.unpacked, ours.wire.subarray(0, 20)]) {
-    await assert.rejects(unpack('lumpeko.data.gz', bytes, ours.want), { message: 'another release' });
+test('a file of another release is refused, gzipped or not, whole or cut short', async () => {
+  for (const bytes of [theirs.wire, theirs.unpacked, ours.wire.subarray(0, 20), new Uint8Array()]) {
+    await assert.rejects(unpack(stream(bytes), ours.want, false), { message: 'another release' });
   }
+});
+
+test('what the service worker vouches for is its release\'s: unpacked, not checked, not kept again', async () => {
+  assert.deepEqual(await unpack(stream(theirs.wire, 7), ours.want, true), { wire: null, bytes: theirs.unpacked });
 });
