@@ -41,7 +41,7 @@ if (!document.body.dataset.error) {
     progress.value = got / total;
     say('Loading Lumpeko\u2026 ' + (got / 1e6).toFixed(1) + ' of ' + (total / 1e6).toFixed(1) + ' MB', true);
   }).then((code) => {
-    keep(RELEASE, Object.keys(FILES), code.wire);
+    keep(RELEASE, Object.keys(FILES), code.files);
     game.begin(code, input);
   }).catch((e) => {
     fail(e.message);
