@@ -41,8 +41,9 @@ if (!document.body.dataset.error) {
     progress.value = got / total;
     say('Loading Lumpeko\u2026 ' + (got / 1e6).toFixed(1) + ' of ' + (total / 1e6).toFixed(1) + ' MB', true);
   }).then((code) => {
-    keep(RELEASE, Object.keys(FILES), code.files);
     game.begin(code, input);
+    // While the game's code compiles, not before it starts.
+    keep(RELEASE, Object.keys(FILES), code.files);
   }).catch((e) => {
     fail(e.message);
   });
