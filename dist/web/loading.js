@@ -1,6 +1,7 @@
-// The game's code and data: fetched gzipped, with a running total of the
-// bytes that come over the wire, checked to be this page's release,
-// unpacked with the browser's own gzip, and the game's script started.
+// The game's code and data: fetched gzipped (or as the service worker
+// keeps them, unpacked) with a running total of the bytes that come,
+// unpacked with the browser's own gzip as they arrive, checked to be this
+// page's release, and the game's script started.
 
 // The files as release.js lists them: {name: [size, sha256 gzipped,
 // sha256 unpacked]}. progress(got, total) hears each piece that arrives.
