@@ -1,19 +1,19 @@
-// The game's code and data: fetched gzipped (or as the service worker
-// keeps them, unpacked) with a running total of the bytes that come,
-// unpacked with the browser's own gzip as they arrive, checked to be this
-// page's release, and the game's script started.
+// The game's code and data: fetched gzipped with a running total of the
+// bytes that come over the wire, unpacked with the browser's own gzip as
+// they arrive, checked to be this page's release, and the game's script
+// started.
 
 // The files as release.js lists them: {name: [size, sha256 gzipped,
 // sha256 unpacked]}. progress(got, total) hears each piece that arrives.
-// Gives the files unpacked, by their order, and among them the code and
-// the data; fails with what the player should read.
+// Gives the bytes as they came over the wire, by the files' order (null
+// where the service worker served them), and the code and data unpacked;
+// fails with what the player should read.
 export async function load(release, files, progress) {
   const names = Object.keys(files);
   const loaded = names.map(() => 0);
   const total = names.reduce((sum, name) => sum + files[name][0], 0);
-  // A file kept unpacked has more bytes than came over the wire.
   const arrived = (i, n) => {
-    loaded[i] = Math.min(loaded[i] + n, files[names[i]][0]);
+    loaded[i] += n;
     progress(Math.min(loaded.reduce((a, b) => a + b, 0), total), total);
   };
   let got;
@@ -30,10 +30,10 @@ export async function load(release, files, progress) {
   }
   reloadOnce(null);
   const unpacked = {};
-  names.forEach((name, i) => { unpacked[name] = got[i]; });
+  names.forEach((name, i) => { unpacked[name] = got[i].bytes; });
   await loadScript(unpacked['lumpeko.js.gz']);
   if (typeof window.Lumpeko !== 'function') throw new Error('lumpeko.js is not the game\'s script.');
-  return { files: got, wasm: unpacked['lumpeko.wasm.gz'], data: unpacked['lumpeko.data.gz'] };
+  return { wire: got.map((g) => g.wire), wasm: unpacked['lumpeko.wasm.gz'], data: unpacked['lumpeko.data.gz'] };
 }
 
 async function fetchFile(name, release, want, arrived) {
@@ -70,7 +70,9 @@ function join(parts) {
 // (the game was updated on the server meanwhile) would not fit this page:
 // unless vouched for, its bytes must have one of the SHA-256 sums of want,
 // [size, sha256 gzipped, sha256 unpacked]. Without crypto.subtle (plain
-// http to another host) nothing is checked. Gives the bytes unpacked.
+// http to another host) nothing is checked. Gives {wire, bytes}: the bytes
+// as they came (null when vouched for: they are kept already) and
+// unpacked.
 export async function unpack(body, want, vouched, arrived = () => {}) {
   const reader = body.getReader();
   const wire = [];
@@ -106,12 +108,13 @@ export async function unpack(body, want, vouched, arrived = () => {}) {
   }
   if (head) unpacked = [join(head)];
   if (writer) writer.close().catch(() => {});
+  const came = vouched ? null : join(wire);
   const subtle = globalThis.crypto && globalThis.crypto.subtle;
-  if (!vouched && subtle) {
-    const sum = hex(await subtle.digest('SHA-256', join(wire)));
+  if (came && subtle) {
+    const sum = hex(await subtle.digest('SHA-256', came));
     if (sum !== want[1] && sum !== want[2]) throw new Error('another release');
   }
-  return writer ? new Uint8Array(await unpacked) : join(unpacked);
+  return { wire: came, bytes: writer ? new Uint8Array(await unpacked) : join(unpacked) };
 }
 
 function loadScript(bytes) {

@@ -4,15 +4,14 @@
 // them: a secure address (https, or this computer), not a portal's frame
 // that keeps the storage from it.
 
-// names: the game's files, files: their bytes unpacked, checked to be
-// this release's. Kept unpacked, as the worker keeps them (sw.js): the
-// next visit need not unpack them again.
-export function keep(release, names, files) {
+// names: the game's files, wire: their bytes as they came over the wire,
+// checked to be this release's, as the worker keeps them (sw.js).
+export function keep(release, names, wire) {
   if (!navigator.serviceWorker || !window.caches) return;
   const put = navigator.serviceWorker.controller ? Promise.resolve() :
     caches.open('lumpeko-' + release).then((cache) => Promise.all(names.map((name, i) =>
-      cache.put(name, new Response(files[i], {
-        headers: { 'Content-Type': 'application/octet-stream', 'Lumpeko-Release': release },
+      cache.put(name, new Response(wire[i], {
+        headers: { 'Content-Type': 'application/gzip', 'Lumpeko-Release': release },
       })))));
   put.then(() => navigator.serviceWorker.register('sw.js')).catch((e) => {
     console.warn('Lumpeko will not be kept for offline play: ' + e.message);

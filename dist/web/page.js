@@ -43,7 +43,7 @@ if (!document.body.dataset.error) {
   }).then((code) => {
     game.begin(code, input);
     // While the game's code compiles, not before it starts.
-    keep(RELEASE, Object.keys(FILES), code.files);
+    keep(RELEASE, Object.keys(FILES), code.wire);
   }).catch((e) => {
     fail(e.message);
   });

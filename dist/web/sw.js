@@ -26,8 +26,8 @@ function hex(buffer) {
 }
 
 // The response, as this release has it, or an error. A game file goes in
-// the cache unpacked, which saves each visit the work, and marked as this
-// release's, which the page then need not check again.
+// the cache marked as this release's, which the page then need not check
+// again.
 function checked(name, response) {
   if (!response.ok) throw new Error(name + ': ' + response.status);
   return response.clone().arrayBuffer().then(function (bytes) {
@@ -35,14 +35,7 @@ function checked(name, response) {
     if (want) {
       return crypto.subtle.digest('SHA-256', bytes).then(hex).then(function (sum) {
         if (sum !== want[1] && sum !== want[2]) throw new Error(name + ' is of another release');
-        var gzip = new Uint8Array(bytes, 0, 2);
-        var body = gzip[0] === 0x1f && gzip[1] === 0x8b ?
-          new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')) : bytes;
-        return new Response(body).arrayBuffer();
-      }).then(function (unpacked) {
-        return new Response(unpacked, {
-          headers: { 'Content-Type': 'application/octet-stream', 'Lumpeko-Release': RELEASE }
-        });
+        return new Response(bytes, { headers: { 'Content-Type': 'application/gzip', 'Lumpeko-Release': RELEASE } });
       });
     }
     if (name === RELEASE_FILE && new TextDecoder().decode(bytes).indexOf(RELEASE) < 0)

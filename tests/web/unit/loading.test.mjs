@@ -39,7 +39,7 @@ test('this release\'s file, gzipped or as a server that compresses unpacked it, 
       for (const bytes of [file.wire, file.unpacked]) {
         let came = 0;
         const got = await unpack(stream(bytes, n), file.want, false, (k) => { came += k; });
-        assert.deepEqual(got, file.unpacked);
+        assert.deepEqual(got, { wire: bytes, bytes: file.unpacked });
         assert.equal(came, bytes.length);
       }
     }
@@ -52,7 +52,6 @@ test('a file of another release is refused, gzipped or not, whole or cut short',
   }
 });
 
-test('what the service worker vouches for is its release\'s: not checked again, gzipped or kept unpacked', async () => {
-  for (const bytes of [theirs.wire, theirs.unpacked])
-    assert.deepEqual(await unpack(stream(bytes, 7), ours.want, true), theirs.unpacked);
+test('what the service worker vouches for is its release\'s: unpacked, not checked, not kept again', async () => {
+  assert.deepEqual(await unpack(stream(theirs.wire, 7), ours.want, true), { wire: null, bytes: theirs.unpacked });
 });
