@@ -3,13 +3,14 @@
 # emscripten.
 #   tools/web.sh DIR
 # Writes DIR/lumpeko-VERSION-web.zip, with the page and what it loads at
-# its root, as game portals want it (index.html, sw.js, lumpeko.js.gz,
-# lumpeko.wasm.gz, lumpeko.data.gz, icon.png, manifest.webmanifest,
-# icon-192.png, icon-512.png, README.txt, LICENSE.txt, licences/), and
-# beside it the source of what is linked into the wasm as
-# DIR/lumpeko-VERSION-web-sources.tar.gz. Both are the same bytes on every
-# run. The libraries are built once, in DIR/libs (tools/weblibs.sh); the
-# game in DIR/game, the site, the zip unpacked, in DIR/site.
+# its root, as game portals want it (index.html with its style and
+# modules, sw.js, lumpeko.js.gz, lumpeko.wasm.gz, lumpeko.data.gz,
+# icon.png, manifest.webmanifest, icon-192.png, icon-512.png, README.txt,
+# LICENSE.txt, licences/), and beside it the source of what is linked
+# into the wasm as DIR/lumpeko-VERSION-web-sources.tar.gz. Both are the
+# same bytes on every run. The libraries are built once, in DIR/libs
+# (tools/weblibs.sh); the game in DIR/game, the site, the zip unpacked, in
+# DIR/site.
 # LUMPEKO_WERROR=ON makes warnings errors, from then on in that build
 # directory.
 set -euo pipefail
@@ -72,12 +73,22 @@ for file in lumpeko.js lumpeko.wasm lumpeko.data; do
     FILES="$FILES${FILES:+,}\"$file.gz\":[$(stat -c %s "$packed"),\"$(sha256sum <"$packed" | cut -d' ' -f1)\",\"$(sha256sum <"$src" | cut -d' ' -f1)\"]"
 done
 FILES="{$FILES}"
+# The page's own files: its style and its modules, every .css and .js of
+# dist/web but the service worker's. The worker keeps them with the page.
+PAGE_FILES=""
+for file in "$ROOT"/dist/web/*.css "$ROOT"/dist/web/*.js; do
+    [ "${file##*/}" = sw.js ] || PAGE_FILES="$PAGE_FILES ${file##*/}"
+done
+LIST=$(printf '"%s",' $PAGE_FILES)
+LIST="[${LIST%,}]"
 # The release: what the page and the service worker are, and what they
 # load. A new one at the same address replaces the old one whole.
-RELEASE=$( (cat "$ROOT/dist/web/index.html" "$ROOT/dist/web/sw.js"; echo "$FILES") | sha256sum | cut -c1-16)
-for page in index.html sw.js; do
-    sed -e "s|@RELEASE@|$RELEASE|g" -e "s|@FILES@|$FILES|g" "$ROOT/dist/web/$page" >"$DEST/$page"
-    ! grep -q '@RELEASE@\|@FILES@' "$DEST/$page" || { echo "tools/web.sh: $page kept a blank" >&2; exit 1; }
+RELEASE=$( (cd "$ROOT/dist/web" && cat index.html $PAGE_FILES sw.js; echo "$FILES") | sha256sum | cut -c1-16)
+for page in index.html $PAGE_FILES sw.js; do
+    sed -e "s|@RELEASE@|$RELEASE|g" -e "s|@FILES@|$FILES|g" -e "s|@PAGE_FILES@|$LIST|g" \
+        "$ROOT/dist/web/$page" >"$DEST/$page"
+    ! grep -q '@RELEASE@\|@FILES@\|@PAGE_FILES@' "$DEST/$page" ||
+        { echo "tools/web.sh: $page kept a blank" >&2; exit 1; }
 done
 sed "s/@VERSION@/$VERSION/g" "$ROOT/dist/web/README.txt" >"$DEST/README.txt"
 cp "$ROOT/LICENSE" "$DEST/LICENSE.txt"

@@ -1,12 +1,13 @@
 // Lumpeko's service worker: keeps one release of the game, whole, so that
 // a second visit starts from it at once and with no network at all.
 //
-// tools/web.sh fills in the release and, for the game's three big files,
-// their size and the SHA-256 of their bytes, gzipped and unpacked (a
-// server that compresses on its own hands the unpacked bytes over). A new
-// release at the same address is a new worker: it fetches the new release
-// whole into a cache of its own and only then takes over and drops the
-// old cache, so a page never gets one release's files with another's.
+// tools/web.sh fills in the release, the page's own files (its style and
+// modules) and, for the game's three big files, their size and the SHA-256
+// of their bytes, gzipped and unpacked (a server that compresses on its
+// own hands the unpacked bytes over). A new release at the same address
+// is a new worker: it fetches the new release whole into a cache of its
+// own and only then takes over and drops the old cache, so a page never
+// gets one release's files with another's.
 'use strict';
 
 var RELEASE = '@RELEASE@';
@@ -14,7 +15,9 @@ var GAME_FILES = @FILES@;
 var CACHE = 'lumpeko-' + RELEASE;
 // The page's address (the folder) holds index.html.
 var PAGE = './';
-var SMALL_FILES = [PAGE, 'icon.png', 'manifest.webmanifest'];
+var SMALL_FILES = [PAGE].concat(@PAGE_FILES@, ['icon.png', 'manifest.webmanifest']);
+// The one small file that names its release.
+var RELEASE_FILE = 'release.js';
 
 function hex(buffer) {
   return Array.prototype.map.call(new Uint8Array(buffer), function (b) {
@@ -22,7 +25,9 @@ function hex(buffer) {
   }).join('');
 }
 
-// The response, as this release has it, or an error.
+// The response, as this release has it, or an error. A game file goes in
+// the cache marked as this release's, which the page then need not check
+// again.
 function checked(name, response) {
   if (!response.ok) throw new Error(name + ': ' + response.status);
   return response.clone().arrayBuffer().then(function (bytes) {
@@ -30,10 +35,10 @@ function checked(name, response) {
     if (want) {
       return crypto.subtle.digest('SHA-256', bytes).then(hex).then(function (sum) {
         if (sum !== want[1] && sum !== want[2]) throw new Error(name + ' is of another release');
-        return response;
+        return new Response(bytes, { headers: { 'Content-Type': 'application/gzip', 'Lumpeko-Release': RELEASE } });
       });
     }
-    if (name === PAGE && new TextDecoder().decode(bytes).indexOf(RELEASE) < 0)
+    if (name === RELEASE_FILE && new TextDecoder().decode(bytes).indexOf(RELEASE) < 0)
       throw new Error('the page is of another release');
     return response;
   });

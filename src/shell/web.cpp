@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "shell/game.h"
 #include "shell/shell.h"
 
 extern "C" Uint32 __real_SDL_GetTicks();
@@ -33,6 +34,27 @@ EM_JS(void, WatchVisibility, (), {
 
 EM_JS(void, UnwatchVisibility, (),
     { document.removeEventListener("visibilitychange", Module["pageVisibility"]); });
+
+// The page shows what the game is at: Start idle in the round, Sound
+// crossed out while muted. It hears of each change, after the pass that
+// made it, instead of guessing from the keys it passes on.
+EM_JS(void, TellPage, (int round, int silent), {
+    if (Module["onState"])
+        Module["onState"](!!round, !!silent);
+});
+
+int toldStarted = -1;
+int toldMuted = -1;
+
+void TellState()
+{
+    const int started = leveli != 0;
+    if (started == toldStarted && muted == toldMuted)
+        return;
+    toldStarted = started;
+    toldMuted = muted;
+    TellPage(started, muted);
+}
 
 // The time stamp of the animation frame being run: the display's own beat,
 // where the moment a callback starts would wander with the browser's work.
@@ -76,6 +98,7 @@ void Frame()
             ShutDown();
             exit(0);
         }
+        TellState();
         ++passes;
         elapsed = emscripten_get_now() - start;
     } while (budget.More(elapsed));

@@ -20,8 +20,8 @@ case $NAME in
 *-web)
     TOOL=web.sh
     TOP=
-    FILES="index.html sw.js lumpeko.js.gz lumpeko.wasm.gz lumpeko.data.gz icon.png manifest.webmanifest
-        icon-192.png icon-512.png licences/emscripten.txt"
+    FILES="index.html page.css page.js release.js sw.js lumpeko.js.gz lumpeko.wasm.gz lumpeko.data.gz icon.png
+        manifest.webmanifest icon-192.png icon-512.png licences/emscripten.txt"
     ;;
 *) echo "FAIL: $ZIP is neither the Windows nor the browser zip" >&2; exit 1 ;;
 esac
@@ -63,13 +63,15 @@ if [ "$TOOL" = windows.sh ]; then
     [ "$(grep -c $'\r$' "$SCRATCH/readme")" = "$(wc -l <"$SCRATCH/readme")" ] ||
         { echo "FAIL: README.txt has lines without CRLF" >&2; exit 1; }
 fi
-# The page's links and the manifest's icons, each in the zip, each icon of
-# the size the manifest gives.
+# The page's links, scripts and modules and the manifest's icons, each in
+# the zip, each icon of the size the manifest gives; the service worker
+# keeps the page's style, scripts and modules.
 if [ "$TOOL" = web.sh ]; then
     /usr/bin/python3 - "$ZIP" <<'EOF'
 import html.parser
 import io
 import json
+import re
 import sys
 import zipfile
 
@@ -80,11 +82,18 @@ class Links(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
         self.hrefs = []
+        self.code = []
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
         if tag == "link" and "href" in attrs:
             self.hrefs.append(attrs["href"])
+            if attrs.get("rel") == "stylesheet":
+                self.code.append(attrs["href"])
+        if tag == "script":
+            if "src" not in attrs:
+                sys.exit("FAIL: index.html has an inline script")
+            self.code.append(attrs["src"])
 
 
 z = zipfile.ZipFile(sys.argv[1])
@@ -93,9 +102,21 @@ page = Links()
 page.feed(z.read("index.html").decode())
 if "manifest.webmanifest" not in page.hrefs:
     sys.exit("FAIL: index.html links no manifest.webmanifest")
-for href in page.hrefs:
+for href in page.hrefs + page.code:
     if href not in names:
         sys.exit("FAIL: index.html links %s, which is not in the zip" % href)
+code = set(page.code)
+todo = [f for f in page.code if f.endswith(".js")]
+while todo:
+    for module in re.findall(r"^import .* from '\./([^']+)';$", z.read(todo.pop()).decode(), re.M):
+        if module not in names:
+            sys.exit("FAIL: the page imports %s, which is not in the zip" % module)
+        if module not in code:
+            code.add(module)
+            todo.append(module)
+small = json.loads(re.search(r"var SMALL_FILES = \[PAGE\]\.concat\((\[[^]]*\])", z.read("sw.js").decode()).group(1))
+if sorted(small) != sorted(code):
+    sys.exit("FAIL: the service worker keeps %s of the page's %s" % (sorted(small), sorted(code)))
 manifest = json.loads(z.read("manifest.webmanifest"))
 if not manifest.get("icons"):
     sys.exit("FAIL: the manifest names no icons")

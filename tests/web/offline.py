@@ -131,7 +131,7 @@ def other_release(folder):
     swap = {hashlib.sha256(old_gz).hexdigest(): hashlib.sha256(new_gz).hexdigest(),
             hashlib.sha256(gzip.decompress(old_gz)).hexdigest(): hashlib.sha256(data).hexdigest(),
             '[%d,"' % len(old_gz): '[%d,"' % len(new_gz)}
-    for page in ("index.html", "sw.js"):
+    for page in ("release.js", "sw.js"):
         path = os.path.join(folder, page)
         with open(path) as f:
             text = f.read()

@@ -1,0 +1,29 @@
+// Offline and at once the next time: on a first visit the page keeps what
+// it fetched in the release's cache, and the service worker (sw.js) adds
+// the rest and serves it all from then on. Only where the browser offers
+// them: a secure address (https, or this computer), not a portal's frame
+// that keeps the storage from it.
+
+// names: the game's files, wire: their bytes as they came over the wire,
+// checked to be this release's, as the worker keeps them (sw.js).
+export function keep(release, names, wire) {
+  if (!navigator.serviceWorker || !window.caches) return;
+  const put = navigator.serviceWorker.controller ? Promise.resolve() :
+    caches.open('lumpeko-' + release).then((cache) => Promise.all(names.map((name, i) =>
+      cache.put(name, new Response(wire[i], {
+        headers: { 'Content-Type': 'application/gzip', 'Lumpeko-Release': release },
+      })))));
+  put.then(() => navigator.serviceWorker.register('sw.js')).catch((e) => {
+    console.warn('Lumpeko will not be kept for offline play: ' + e.message);
+  });
+}
+
+// A new release on the server: the browser looks for one only while the
+// page leaves it time, which the running game does not. Asked at the end
+// of a game.
+export function askForUpdate() {
+  if (!navigator.serviceWorker || !navigator.serviceWorker.controller) return;
+  navigator.serviceWorker.getRegistration().then((registration) => {
+    if (registration) return registration.update();
+  }).catch(() => {});
+}

@@ -1,0 +1,57 @@
+// A file of the game checked to be this release's, and unpacked.
+import assert from 'node:assert/strict';
+import { createHash, webcrypto } from 'node:crypto';
+import test from 'node:test';
+import { gzipSync } from 'node:zlib';
+
+import { unpack } from '../../../dist/web/loading.js';
+
+// As in a browser; Debian 12's Node 18 keeps it out of the globals.
+globalThis.crypto ??= webcrypto;
+
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+// A file as tools/web.sh describes it: [size, sha256 gzipped, sha256 unpacked].
+function release(text) {
+  const unpacked = new TextEncoder().encode(text);
+  const wire = new Uint8Array(gzipSync(unpacked));
+  return { unpacked, wire, want: [wire.length, sha256(wire), sha256(unpacked)] };
+}
+
+const ours = release('the data of this release');
+const theirs = release('the data of another release');
+
+// The bytes as a stream in pieces of n bytes, as they come over a network.
+function stream(bytes, n = 1000) {
+  return new ReadableStream({
+    start(c) {
+      for (let at = 0; at < bytes.length; at += n) c.enqueue(bytes.slice(at, at + n));
+      c.close();
+    },
+  });
+}
+
+const big = release('a long file '.repeat(5000));
+
+test('this release\'s file, gzipped or as a server that compresses unpacked it, in pieces of any size', async () => {
+  for (const file of [ours, big]) {
+    for (const n of [1, 3, 1000, 1e6]) {
+      for (const bytes of [file.wire, file.unpacked]) {
+        let came = 0;
+        const got = await unpack(stream(bytes, n), file.want, false, (k) => { came += k; });
+        assert.deepEqual(got, { wire: bytes, bytes: file.unpacked });
+        assert.equal(came, bytes.length);
+      }
+    }
+  }
+});
+
+test('a file of another release is refused, gzipped or not, whole or cut short', async () => {
+  for (const bytes of [theirs.wire, theirs.unpacked, ours.wire.subarray(0, 20), new Uint8Array()]) {
+    await assert.rejects(unpack(stream(bytes), ours.want, false), { message: 'another release' });
+  }
+});
+
+test('what the service worker vouches for is its release\'s: unpacked, not checked, not kept again', async () => {
+  assert.deepEqual(await unpack(stream(theirs.wire, 7), ours.want, true), { wire: null, bytes: theirs.unpacked });
+});
