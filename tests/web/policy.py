@@ -44,7 +44,7 @@ def none_reported(b, during):
 
 
 def in_round(b):
-    return lambda: B.bars(b.canvas(B.BARS_BOX))[1] == 100
+    return lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100
 
 
 def has_class(b, key, name):
@@ -75,7 +75,7 @@ def test(session):
     b.tap("space")
     b.wait("the round", in_round(b), 10)
     b.key("up")
-    b.wait("the power to charge", lambda: B.bars(b.canvas(B.BARS_BOX))[0] >= 120, 10)
+    b.wait("the power to charge", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
     b.key("up", False)
     for key in ("left", "right", "m", "m"):
         b.tap(key)
@@ -87,14 +87,21 @@ def test(session):
     none_reported(b, "in a round and a fresh game by keys")
 
     # The touch controls on a phone, and what the game tells the page.
-    p = session.browser()
+    p = session.browser(390, 844, touch=True)
     p.before_load(LISTEN)
-    p.mobile(390, 844)
     p.open(site.url)
     p.wait("the title on a phone", B.title_shown(p), 60)
     if has_class(p, "space", "idle") or has_class(p, "m", "muted"):
         B.fail("on the title Start shows idle or Sound muted")
-    tap(p, "space", 1)
+    # Where the browser said nothing of touch (desktop Firefox), the
+    # controls come with the first touch: a tap on the picture, which
+    # starts the round as Start does.
+    if p.js("document.getElementById('pad').hidden"):
+        x, y = p.centre("#frame")
+        p.touch("touchStart", (1, x, y))
+        p.touch("touchEnd", (1, x, y))
+    else:
+        tap(p, "space", 1)
     p.wait("the round by touch", in_round(p), 10)
     p.wait("Start idle in the round", lambda: has_class(p, "space", "idle"), 10)
     tap(p, "m", 2)
@@ -103,7 +110,7 @@ def test(session):
     p.wait("Sound back from the keyboard's M", lambda: not has_class(p, "m", "muted"), 10)
     x, y = p.centre('[data-key="up"]')
     p.touch("touchStart", (3, x, y))
-    p.wait("the power to charge by touch", lambda: B.bars(p.canvas(B.BARS_BOX))[0] >= 120, 10)
+    p.wait("the power to charge by touch", lambda: B.bars(p.canvas(*B.BARS_BOXES))[0] >= 120, 10)
     p.touch("touchEnd", (3, x, y))
     p.tap("escape")
     p.wait_js("the end of the game on the phone", "document.body.dataset.exitStatus === '0'", 10)
