@@ -61,18 +61,19 @@ TEST_P(Pacing, ShowsTheDisplaysRateAndKeepsThePassRate)
     if (d.keepsPasses) {
         PassBudget unused;
         const Shown before = Play(unused, 1000.0 / 60, d.passMs, d.restMs, 12.0);
-        EXPECT_NEAR(got.passesPerSecond, before.passesPerSecond, before.passesPerSecond * 0.1) << d.what;
+        EXPECT_NEAR(got.passesPerSecond, before.passesPerSecond, before.passesPerSecond * 0.1)
+            << d.what;
     }
     EXPECT_NEAR(budget.frameMs, d.tickMs, 0.01) << d.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, Pacing,
-    ::testing::Values(Display{"a desktop at 60 Hz", 1000.0 / 60, 0.7, 2.5, 59.5, true},
+    ::testing::Values(Display {"a desktop at 60 Hz", 1000.0 / 60, 0.7, 2.5, 59.5, true},
         // Twice the frames, twice the browser's part of them.
-        Display{"a desktop at 120 Hz", 1000.0 / 120, 0.7, 2.0, 119, false},
-        Display{"a display at 50 Hz", 20.0, 0.7, 2.5, 49.5, true},
-        Display{"a phone-class CPU at 60 Hz", 1000.0 / 60, 2.8, 9.0, 55, false},
-        Display{"a slow pass at 144 Hz", 1000.0 / 144, 3.0, 1.5, 130, false}));
+        Display {"a desktop at 120 Hz", 1000.0 / 120, 0.7, 2.0, 119, false},
+        Display {"a display at 50 Hz", 20.0, 0.7, 2.5, 49.5, true},
+        Display {"a phone-class CPU at 60 Hz", 1000.0 / 60, 2.8, 9.0, 55, false},
+        Display {"a slow pass at 144 Hz", 1000.0 / 144, 3.0, 1.5, 130, false}));
 
 // A page hidden for a minute, or busy elsewhere, comes back with the
 // budget it had.
