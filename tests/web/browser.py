@@ -31,10 +31,8 @@ import sys
 import tempfile
 import threading
 import time
-import urllib.request
 import zipfile
 
-import websocket
 from PIL import Image
 
 ROOT = os.environ.get("LUMPEKO_ROOT") or os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -300,6 +298,18 @@ class Browser:
     def page_console(self):
         ok, kept = self.evaluate("window.lumpekoConsole || []")
         return kept if ok and isinstance(kept, list) else []
+
+
+def ws_call(ws, seq, method, params, event):
+    """A command over a protocol of JSON messages on a websocket (the
+    DevTools protocol, WebDriver BiDi): its answer; the events that come
+    before it go to event()."""
+    ws.send(json.dumps({"id": seq, "method": method, "params": params}))
+    while True:
+        m = json.loads(ws.recv())
+        if m.get("id") == seq:
+            return m
+        event(m)
 
 
 # The engines, by the name that LUMPEKO_ENGINE and the tests' names give.

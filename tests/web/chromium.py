@@ -89,14 +89,10 @@ class Browser(B.Browser):
 
     def call(self, method, **params):
         self.seq += 1
-        self.ws.send(json.dumps({"id": self.seq, "method": method, "params": params}))
-        while True:
-            m = json.loads(self.ws.recv())
-            if m.get("id") == self.seq:
-                if "error" in m:
-                    B.fail("%s: %s" % (method, m["error"]))
-                return m.get("result", {})
-            self._event(m)
+        m = B.ws_call(self.ws, self.seq, method, params, self._event)
+        if "error" in m:
+            B.fail("%s: %s" % (method, m["error"]))
+        return m.get("result", {})
 
     def _event(self, m):
         method = m.get("method")

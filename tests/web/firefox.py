@@ -2,7 +2,6 @@
 itself. Its sound needs a sound server: each browser gets a PulseAudio of
 its own with a sink that plays to nothing."""
 import base64
-import json
 import math
 import os
 import re
@@ -120,16 +119,15 @@ class Browser(webdriver.Browser):
 
     def call(self, method, **params):
         self.seq += 1
-        self.ws.send(json.dumps({"id": self.seq, "method": method, "params": params}))
-        while True:
-            m = json.loads(self.ws.recv())
-            if m.get("id") == self.seq:
-                if m.get("type") == "error":
-                    B.fail("%s: %s: %s" % (method, m.get("error"), m.get("message")))
-                return m.get("result", {})
-            if m.get("method") == "log.entryAdded":
-                entry = m["params"]
-                self.console.append(("exception: " if entry.get("type") == "javascript" else "") + entry.get("text", ""))
+        m = B.ws_call(self.ws, self.seq, method, params, self._event)
+        if m.get("type") == "error":
+            B.fail("%s: %s: %s" % (method, m.get("error"), m.get("message")))
+        return m.get("result", {})
+
+    def _event(self, m):
+        if m.get("method") == "log.entryAdded":
+            entry = m["params"]
+            self.console.append(("exception: " if entry.get("type") == "javascript" else "") + entry.get("text", ""))
 
     def evaluate(self, expr):
         r = self.call("script.evaluate", expression=expr, target={"context": self.context}, awaitPromise=True,

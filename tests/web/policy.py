@@ -8,7 +8,6 @@ page: Start idle in the round, Sound crossed out while muted), and a
 second visit with the server stopped. At the end an inline script and a
 style attribute, added by the test, must be refused and reported, so the
 policy is in force and the listener hears it."""
-import sys
 
 import browser as B
 
@@ -58,11 +57,7 @@ def tap(b, key, finger):
 
 
 def test(session):
-    site = session.site()
-    b = session.browser()
-    b.before_load(LISTEN)
-    b.open(site.url)
-    b.wait("the title", B.title_shown(b), 60)
+    site, b = B.at_title(session, before_load=LISTEN)
     policy = b.js("document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
     B.log("the policy: %s" % policy)
     directives = {d.split()[0]: d.split()[1:] for d in policy.split(";") if d.strip()}

@@ -279,11 +279,7 @@ def stick(b, x, y):
 
 
 def gamepad(session):
-    site = session.site()
-    b = session.browser()
-    b.before_load(PAD)
-    b.open(site.url)
-    b.wait("the title", B.title_shown(b), 60)
+    b = B.at_title(session, before_load=PAD)[1]
     press(b, 9)
     b.wait("the round after Start", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
     press(b, 9, False)
