@@ -11,7 +11,7 @@ JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build play check test asan bench fuzz fuzz-long data screenshots windows win-zip web web-zip serve-web clean
+.PHONY: all build builds play check test asan bench fuzz fuzz-long data screenshots windows win-zip web web-zip serve-web clean
 
 all: build
 
@@ -34,8 +34,10 @@ play: build
 # The tests play the Windows zip under Wine and the browser zip in Chromium
 # too. The three builds go side by side: the zips' libraries spend most of
 # their first build in configure scripts, which keep one core busy each.
-test:
+builds:
 	@$(MAKE) --no-print-directory -j3 build win-zip web-zip
+
+test: builds
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -2,6 +2,8 @@
 # Installs the Debian packages that are missing for one purpose:
 #   tools/deps.sh game   - build and play
 #   tools/deps.sh test   - build and run every test
+#   tools/deps.sh builds - the builds of the tests alone: the game with its
+#                          tests, and the Windows and browser zips
 #   tools/deps.sh data   - regenerate data/ and the screenshots in docs/
 #   tools/deps.sh deb    - build the Debian package (make deb)
 #   tools/deps.sh windows - cross-build the Windows zip (make windows)
@@ -29,16 +31,20 @@ TEST="$DEB $WINDOWS $WEB chromium firefox-esr webkit2gtk-driver pulseaudio pytho
 # The page's unit tests run under Node's own test runner (emscripten brings
 # nodejs too).
 TEST="$TEST nodejs"
+# What the builds of the tests need (make builds): ./check installs the
+# rest of TEST, browsers and Wine above all, while they run.
+BUILDS="$DEB $WINDOWS $WEB libgtest-dev libx11-dev"
 DATA="$GAME python3 python3-pil python3-numpy fonts-dejavu-core espeak-ng sox vorbis-tools pngquant"
 
 case "$1" in
 game) WANT="$GAME" ;;
 test) WANT="$TEST" ;;
+builds) WANT="$BUILDS" ;;
 data) WANT="$DATA" ;;
 deb) WANT="$DEB" ;;
 windows) WANT="$WINDOWS" ;;
 web) WANT="$WEB" ;;
-*) echo "usage: $0 game|test|data|deb|windows|web" >&2; exit 2 ;;
+*) echo "usage: $0 game|test|builds|data|deb|windows|web" >&2; exit 2 ;;
 esac
 
 if ! command -v apt-get >/dev/null 2>&1; then
