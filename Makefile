@@ -58,9 +58,9 @@ bench: build
 	./$(BUILD)/lumpeko_bench
 	tools/xbench.sh $(BUILD) $(WIN) $(WEB)
 
-# The loaders under libFuzzer (clang, ASan, UBSan, leak check), each for
-# FUZZ_TIME seconds from the committed seeds in tests/fuzz/corpus. A crash,
-# leak or time-out fails the target; the input is kept as build-fuzz/crash-*.
+# The loaders under libFuzzer (clang, ASan, UBSan, leak check), side by
+# side, each for FUZZ_TIME seconds from the committed seeds in
+# tests/fuzz/corpus. A crash, leak or time-out fails the target; the input is kept as build-fuzz/crash-*.
 # What the fuzzer learns gathers in build-fuzz/corpus for the next run. Each
 # target's scratch directory goes when it ends, however it ends.
 FUZZ_TIME ?= 15
@@ -73,13 +73,18 @@ fuzz:
 	@for t in frameset font; do \
 		mkdir -p $(FUZZ)/corpus/$$t; \
 		echo "fuzz_$$t: $(FUZZ_TIME) s, log in $(FUZZ)/fuzz_$$t.log"; \
-		tmp=$$(mktemp -d "$${TMPDIR:-/tmp}/lumpeko-fuzz.XXXXXX") || exit 1; \
-		TMPDIR=$$tmp ./$(FUZZ)/tests/fuzz/fuzz_$$t $(FUZZ_FLAGS) -artifact_prefix=$(FUZZ)/crash-$$t- \
+		( tmp=$$(mktemp -d "$${TMPDIR:-/tmp}/lumpeko-fuzz.XXXXXX") || exit 1; \
+		  TMPDIR=$$tmp ./$(FUZZ)/tests/fuzz/fuzz_$$t $(FUZZ_FLAGS) -artifact_prefix=$(FUZZ)/crash-$$t- \
 			$(FUZZ)/corpus/$$t tests/fuzz/corpus/$$t </dev/null >$(FUZZ)/fuzz_$$t.log 2>&1; \
-		status=$$?; rm -rf "$$tmp"; \
-		[ $$status = 0 ] || { tail -40 $(FUZZ)/fuzz_$$t.log; exit 1; }; \
+		  status=$$?; rm -rf "$$tmp"; exit $$status ) & \
+		eval "pid_$$t=$$!"; \
+	done; \
+	failed=0; \
+	for t in frameset font; do \
+		eval "wait \$$pid_$$t" || { tail -40 $(FUZZ)/fuzz_$$t.log; failed=1; continue; }; \
 		grep -E '^(Done|stat::peak_rss_mb)' $(FUZZ)/fuzz_$$t.log; \
-	done
+	done; \
+	[ $$failed = 0 ]
 
 fuzz-long:
 	$(MAKE) fuzz FUZZ_TIME=900
