@@ -60,9 +60,10 @@ bench: build
 
 # The loaders under libFuzzer (clang, ASan, UBSan, leak check), side by
 # side, each for FUZZ_TIME seconds from the committed seeds in
-# tests/fuzz/corpus. A crash, leak or time-out fails the target; the input is kept as build-fuzz/crash-*.
-# What the fuzzer learns gathers in build-fuzz/corpus for the next run. Each
-# target's scratch directory goes when it ends, however it ends.
+# tests/fuzz/corpus. A crash, leak or time-out fails the target; the input
+# is kept as build-fuzz/crash-*. What the fuzzer learns gathers in
+# build-fuzz/corpus for the next run. Each target's scratch directory goes
+# when it ends, however it ends.
 FUZZ_TIME ?= 15
 FUZZ_FLAGS = -max_total_time=$(FUZZ_TIME) -max_len=8192 -rss_limit_mb=2048 -timeout=20 \
 	-close_fd_mask=1 -print_final_stats=1
