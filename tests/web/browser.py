@@ -400,6 +400,7 @@ class Session:
         self.scratch = scratch
         self.sites = []
         self.browsers = []
+        self.started = 0
 
     def site(self, zip_path=None, encoded=False, link=None):
         self.sites.append(Site(self.scratch, zip_path, encoded, link))
@@ -408,7 +409,8 @@ class Session:
     def browser(self, width=W, height=H, engine_name=None, **options):
         """A browser of the test's engine, or of the one named, with one
         page."""
-        folder = os.path.join(self.scratch, "browser%d" % len(self.browsers))
+        self.started += 1
+        folder = os.path.join(self.scratch, "browser%d" % self.started)
         os.makedirs(folder)
         module = __import__(engine_name or engine())
         self.browsers.append(module.Browser(folder, width, height, **options))
@@ -431,7 +433,7 @@ class Session:
 def run(test):
     """Runs test(session) with a scratch folder of its own, and exits with 0
     when it passes and 1 when it fails."""
-    scratch = tempfile.mkdtemp(prefix="lumpeko-web.", dir=os.environ.get("TMPDIR"))
+    scratch = os.path.abspath(tempfile.mkdtemp(prefix="lumpeko-web.", dir=os.environ.get("TMPDIR")))
     session = Session(scratch)
     failed = True
     try:

@@ -11,8 +11,8 @@ the page's own storage can start the game without it.
   offline.py encoded  from a server that sends the .gz files with
                       Content-Encoding: gzip, which the browser unpacks
                       itself, the game gets the same bytes
-  offline.py again    once the page has been played, it starts with the
-                      server stopped
+  offline.py again    a first visit fetches each file once; once the page
+                      has been played, it starts with the server stopped
   offline.py update   a new release at the same address replaces the old
                       one whole: every visit shows one release's page with
                       that release's data
@@ -96,6 +96,11 @@ def encoded(session):
 def again(session):
     site, b = B.at_title(session)
     b.wait_js("the page kept for offline play", KEPT, 30)
+    # Each file once: a browser that did not take the page's early
+    # requests for its own would fetch the game twice.
+    B.log("a first visit moved %d bytes" % site.server.sent)
+    if site.server.sent > FIRST_VISIT_BYTES:
+        B.fail("a first visit moved %d bytes, more than %d" % (site.server.sent, FIRST_VISIT_BYTES))
     b.tap("space")
     b.wait("the round", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
     b.tap("escape")
