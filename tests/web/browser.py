@@ -198,7 +198,12 @@ class Browser:
         return self.wait(what, lambda: self.js(expr), limit)
 
     def tap(self, name, modifiers=0):
+        """A key down for two of the page's frames, as a finger holds it:
+        the game reads a key's state when it takes the key's event from its
+        queue, and a key let go before the next pass would never be seen
+        held (a beer never drunk)."""
         self.key(name, True, modifiers)
+        self.frames(2)
         self.key(name, False, modifiers)
 
     def centre(self, selector):

@@ -34,14 +34,6 @@ class Browser(B.Browser):
             self.held.discard(value)
         self.perform([{"type": "key", "id": "keyboard", "actions": steps}])
 
-    def tap(self, name, modifiers=0):
-        """A key down for two of the page's frames, as a finger holds it: a
-        WebDriver engine sends both ends at once, and the game reads a
-        key's state when it sees its event."""
-        self.key(name, True, modifiers)
-        self.frames(2)
-        self.key(name, False, modifiers)
-
     def click(self, x, y):
         self.perform([{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": [
             {"type": "pointerMove", "x": round(x), "y": round(y)},
