@@ -391,6 +391,11 @@ BARS_BOXES = ((810, 30, W, 50), (820, 0, 840, 561), (900, 0, 920, 561), (980, 0,
 BATHER_BOX = (10, 285, 300, 545)
 
 
+def pose(b):
+    """The bather's pose in the page's frame: ukko, kalja, piiska or kiuas."""
+    return play.pose_of(b.canvas(BATHER_BOX), DATA)[0]
+
+
 def bars(picture):
     """The meter bars of a round frame: power, heat, stamina, hangover."""
     px = picture.load()

@@ -107,10 +107,6 @@ def throw(session):
         B.fail("a throw at full power heated the sauna")
 
 
-def pose(b):
-    return B.play.pose_of(b.canvas(B.BATHER_BOX), B.DATA)[0]
-
-
 # What the page throws from now on, gathered in the page.
 ERRORS = """(() => {
   const errors = window.lumpekoErrors = [];
@@ -133,16 +129,16 @@ def keys(session):
     b = into_round(session)[0]
     b.js(ERRORS)
     b.key("up")
-    b.wait("the bather to throw", lambda: pose(b) == "kiuas", 10)
+    b.wait("the bather to throw", lambda: B.pose(b) == "kiuas", 10)
     b.wait("the power bar to fill", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
     b.key("up", False)
-    b.wait("the bather idle after Up was released", lambda: pose(b) == "ukko", 10)
+    b.wait("the bather idle after Up was released", lambda: B.pose(b) == "ukko", 10)
     b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
     b.tap("left")
-    b.wait("the bather to drink", lambda: pose(b) == "kalja", 10)
+    b.wait("the bather to drink", lambda: B.pose(b) == "kalja", 10)
     # A release of Up ends a beer at once.
     b.tap("up")
-    b.wait("the beer put down", lambda: pose(b) == "ukko", 10)
+    b.wait("the beer put down", lambda: B.pose(b) == "ukko", 10)
 
     if not b.js(NO_FULLSCREEN):
         B.fail("the page still offers fullscreen")
@@ -151,9 +147,9 @@ def keys(session):
     b.tap("return", B.ALT)
     b.key("left alt", False)
     b.key("up")
-    b.wait("a throw after F11 and Alt+Enter without fullscreen", lambda: pose(b) == "kiuas", 10)
+    b.wait("a throw after F11 and Alt+Enter without fullscreen", lambda: B.pose(b) == "kiuas", 10)
     b.key("up", False)
-    b.wait("the bather idle", lambda: pose(b) == "ukko", 10)
+    b.wait("the bather idle", lambda: B.pose(b) == "ukko", 10)
     errors = b.js("window.lumpekoErrors")
     if errors or b.exit_status() is not None:
         B.fail("without fullscreen F11 and Alt+Enter threw %s (status %s)" % (errors, b.exit_status()))

@@ -150,15 +150,15 @@ def basics(session):
 
     tx, ty = finger_on(b, "up")
     b.touch("touchStart", (2, tx, ty))
-    b.wait("the bather to throw", lambda: pose(b) == "kiuas", 10)
+    b.wait("the bather to throw", lambda: B.pose(b) == "kiuas", 10)
     sx, sy = finger_on(b, "down")
     b.touch("touchStart", (2, tx, ty), (3, sx, sy))
     b.touch("touchEnd", (3, sx, sy))
     b.wait("the power to charge", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
-    if pose(b) != "kiuas":
+    if B.pose(b) != "kiuas":
         B.fail("a second finger released the throw")
     b.touch("touchEnd", (2, tx, ty))
-    b.wait("the bather idle after the finger lifted", lambda: pose(b) == "ukko", 10)
+    b.wait("the bather idle after the finger lifted", lambda: B.pose(b) == "ukko", 10)
 
     prevented = b.js(GESTURES)
     if prevented != [True, True, True]:
@@ -173,10 +173,6 @@ def basics(session):
 
 def finger_on(b, key):
     return b.centre('[data-key="%s"]' % key)
-
-
-def pose(b):
-    return B.play.pose_of(b.canvas(B.BATHER_BOX), B.DATA)[0]
 
 
 def play(session):
@@ -198,7 +194,7 @@ def play(session):
     # A held Throw charges as a held Up does, and shows that it is held.
     tx, ty = finger_on(b, "up")
     b.touch("touchStart", (1, tx, ty))
-    b.wait("the bather to throw", lambda: pose(b) == "kiuas", 10)
+    b.wait("the bather to throw", lambda: B.pose(b) == "kiuas", 10)
     if not b.js("document.querySelector('[data-key=up]').classList.contains('down')"):
         B.fail("the held Throw does not look pressed")
     # Two more fingers, on Swear and on the picture, land and lift: the
@@ -210,12 +206,12 @@ def play(session):
     b.touch("touchEnd", (2, sx, sy))
     b.touch("touchEnd", (3, fx, fy))
     b.frames(5)
-    if pose(b) != "kiuas":
+    if B.pose(b) != "kiuas":
         B.fail("the other fingers released the throw")
     b.wait("the power to charge", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
     # The first finger slides off Throw onto the picture: released.
     b.touch("touchMove", (1, fx, fy))
-    b.wait("the bather idle after the finger slid off", lambda: pose(b) == "ukko", 10)
+    b.wait("the bather idle after the finger slid off", lambda: B.pose(b) == "ukko", 10)
     if b.js("document.querySelector('[data-key=up]').classList.contains('down')"):
         B.fail("Throw still looks pressed after the finger slid off it")
     b.touch("touchEnd", (1, fx, fy))
@@ -223,16 +219,16 @@ def play(session):
 
     # A cancelled touch lets go of what it held.
     b.touch("touchStart", (4, tx, ty))
-    b.wait("the bather to throw again", lambda: pose(b) == "kiuas", 10)
+    b.wait("the bather to throw again", lambda: B.pose(b) == "kiuas", 10)
     b.touch("touchCancel")
-    b.wait("the bather idle after the touch was cancelled", lambda: pose(b) == "ukko", 10)
+    b.wait("the bather idle after the touch was cancelled", lambda: B.pose(b) == "ukko", 10)
     b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
 
     # Beer: the bather drinks.
     bx, by = finger_on(b, "left")
     b.touch("touchStart", (5, bx, by))
     b.touch("touchEnd", (5, bx, by))
-    b.wait("the bather to drink", lambda: pose(b) == "kalja", 10)
+    b.wait("the bather to drink", lambda: B.pose(b) == "kalja", 10)
 
     # A pinch and a double tap: no zoom, no scroll.
     b.touch("touchStart", (6, fx - 20, fy))
@@ -288,7 +284,7 @@ def gamepad(session):
         hold()
         b.wait("a charge from %s" % how, lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
         let_go()
-        b.wait("the bather idle after %s" % how, lambda: pose(b) == "ukko", 10)
+        b.wait("the bather idle after %s" % how, lambda: B.pose(b) == "ukko", 10)
         b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
         B.log("%s threw" % how)
     b.tap("escape")
