@@ -71,12 +71,15 @@ def gaps_after_onset(buffers):
             if i > first or at > buffers[i][1]]
 
 
-# Firefox plays a ScriptProcessorNode's sound with little to spare: on a
-# busy machine (these tests run two at a time on two cores) it drops
-# moments of it, from a render quantum (128 samples) to a buffer's worth,
-# though the game runs the same passes as in the other engines. There the
-# gaps are shown, not held against the game; the README says so.
-GAPS_SHOWN_ONLY = ("firefox",)
+# Firefox and WebKit play a ScriptProcessorNode's sound with little to
+# spare: on a busy machine (these tests run two at a time on two cores)
+# they drop moments of it, from a render quantum (128 samples) to a
+# buffer's worth, though the game runs the same passes as in Chromium,
+# which drops none. There single gaps are shown, not held against the
+# game (the README says so), but a tune with more than 5 % of it missing
+# fails: a driver that lost one of its parts every buffer would.
+GAPS_SHOWN_ONLY = ("firefox", "webkit")
+GAPS_MOST = 0.05
 
 
 # When the page saw its first key.
@@ -115,6 +118,9 @@ def test(session):
         heard(tune), max(x[0] for x in tune), gaps[:10]))
     if gaps and b.name not in GAPS_SHOWN_ONLY:
         B.fail("the tune has gaps, at (buffer, sample, length) %s" % gaps[:10])
+    missing = sum(n for _, _, n in gaps) / (16384.0 * len(tune))
+    if missing > GAPS_MOST:
+        B.fail("%.1f %% of the tune is missing, more than a busy machine explains" % (100 * missing))
 
     # M: silence, however long; M again: the tune where it would be.
     b.tap("m")
