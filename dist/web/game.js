@@ -9,7 +9,7 @@ import { askForUpdate } from './offline.js';
 // fail(text) shows what went wrong. The game offers the page running(),
 // pictureStarts(), playAgain() and key(code, down); begin() starts the
 // first game once the code and data are there and the page's input
-// (input.js) listens.
+// (input.js) listens, and calls shown() once its first picture is made.
 export function life(fail) {
   const canvas = document.getElementById('canvas');
   const status = document.getElementById('status');
@@ -21,6 +21,7 @@ export function life(fail) {
   let started = false;
   let muted = false;
   let endedAt = 0;
+  let shown = null;
 
   function showState() {
     for (const c of controls) {
@@ -53,7 +54,10 @@ export function life(fail) {
         running = false;
         fail('The game stopped with an error: ' + what + '. Reload the page to start again.');
       },
+      // Told after the game's first pass, and at each change.
       onState: (nowStarted, nowMuted) => {
+        if (shown) setTimeout(shown, 0);
+        shown = null;
         started = nowStarted;
         muted = nowMuted;
         showState();
@@ -102,9 +106,10 @@ export function life(fail) {
     key: (keyCode, down) => {
       if (window.lumpeko && window.lumpeko.sdlKey) window.lumpeko.sdlKey(keyCode, down);
     },
-    begin(loaded, pageInput) {
+    begin(loaded, pageInput, firstShown) {
       code = loaded;
       input = pageInput;
+      shown = firstShown;
       start();
     },
   };

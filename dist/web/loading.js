@@ -1,13 +1,15 @@
-// The game's code and data: fetched gzipped with a running total of the
-// bytes that come over the wire, unpacked with the browser's own gzip as
-// they arrive, checked to be this page's release, and the game's script
-// started.
+// The game's code and data: read unpacked from the release's cache where
+// an earlier visit kept them, or else fetched gzipped with a running total
+// of the bytes that come over the wire, unpacked with the browser's own
+// gzip as they arrive, checked to be this page's release, and the game's
+// script started.
+import { kept } from './offline.js';
 
 // The files as release.js lists them: {name: [size, sha256 gzipped,
 // sha256 unpacked]}. progress(got, total) hears each piece that arrives.
-// Gives the bytes as they came over the wire, by the files' order (null
-// where the service worker served them), and the code and data unpacked;
-// fails with what the player should read.
+// Gives the files unpacked, by the files' order (fresh: those that came
+// over the network and are not kept yet), and the code and data; fails
+// with what the player should read.
 export async function load(release, files, progress) {
   const names = Object.keys(files);
   const loaded = names.map(() => 0);
@@ -33,10 +35,23 @@ export async function load(release, files, progress) {
   names.forEach((name, i) => { unpacked[name] = got[i].bytes; });
   await loadScript(unpacked['lumpeko.js.gz']);
   if (typeof window.Lumpeko !== 'function') throw new Error('lumpeko.js is not the game\'s script.');
-  return { wire: got.map((g) => g.wire), wasm: unpacked['lumpeko.wasm.gz'], data: unpacked['lumpeko.data.gz'] };
+  return {
+    files: got.map((g) => g.bytes),
+    fresh: got.some((g) => !g.kept),
+    wasm: unpacked['lumpeko.wasm.gz'],
+    data: unpacked['lumpeko.data.gz'],
+  };
 }
 
+// {bytes, kept}: a file unpacked, and whether it was kept already.
 async function fetchFile(name, release, want, arrived) {
+  // Kept on an earlier visit, unpacked and checked (offline.js, sw.js):
+  // read straight from the cache, neither unpacked nor hashed again.
+  const keptBytes = await kept(release, name);
+  if (keptBytes) {
+    arrived(want[0]);
+    return { bytes: keptBytes, kept: true };
+  }
   let response;
   try {
     response = await fetch(name);
@@ -48,10 +63,15 @@ async function fetchFile(name, release, want, arrived) {
     throw new Error('Lumpeko could not load ' + name + ' (' + response.status + ' ' + response.statusText +
                     '): the game\'s folder on the server is not complete.');
   }
-  // What the service worker kept of this release it has checked already.
-  const vouched = response.headers.get('Lumpeko-Release') === release;
+  // What the service worker kept of this release, where the page cannot
+  // read the cache itself: unpacked and checked already.
+  if (response.headers.get('Lumpeko-Release') === release) {
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    arrived(want[0]);
+    return { bytes: bytes, kept: true };
+  }
   const body = response.body || new Blob([await response.arrayBuffer()]).stream();
-  return unpack(body, want, vouched, arrived);
+  return { bytes: await unpack(body, want, arrived), kept: false };
 }
 
 function hex(buffer) {
@@ -68,12 +88,11 @@ function join(parts) {
 // (arrived(n) hears each piece), unpacked meanwhile unless a server that
 // compresses on its own has unpacked it already. Another release's file
 // (the game was updated on the server meanwhile) would not fit this page:
-// unless vouched for, its bytes must have one of the SHA-256 sums of want,
-// [size, sha256 gzipped, sha256 unpacked]. Without crypto.subtle (plain
-// http to another host) nothing is checked. Gives {wire, bytes}: the bytes
-// as they came (null when vouched for: they are kept already) and
-// unpacked.
-export async function unpack(body, want, vouched, arrived = () => {}) {
+// its bytes must have one of the SHA-256 sums of want, [size, sha256
+// gzipped, sha256 unpacked]. Without crypto.subtle (plain http to another
+// host) nothing is checked. Gives the bytes unpacked.
+export async function unpack(body, want, arrived = () => {}) {
+  const subtle = globalThis.crypto && globalThis.crypto.subtle;
   const reader = body.getReader();
   const wire = [];
   let head = [];
@@ -83,7 +102,7 @@ export async function unpack(body, want, vouched, arrived = () => {}) {
     const r = await reader.read();
     if (r.done) break;
     arrived(r.value.length);
-    if (!vouched) wire.push(r.value);
+    if (subtle) wire.push(r.value);
     if (head) {
       // gzip or not, from the first two bytes
       head.push(r.value);
@@ -108,13 +127,11 @@ export async function unpack(body, want, vouched, arrived = () => {}) {
   }
   if (head) unpacked = [join(head)];
   if (writer) writer.close().catch(() => {});
-  const came = vouched ? null : join(wire);
-  const subtle = globalThis.crypto && globalThis.crypto.subtle;
-  if (came && subtle) {
-    const sum = hex(await subtle.digest('SHA-256', came));
+  if (subtle) {
+    const sum = hex(await subtle.digest('SHA-256', join(wire)));
     if (sum !== want[1] && sum !== want[2]) throw new Error('another release');
   }
-  return { wire: came, bytes: writer ? new Uint8Array(await unpacked) : join(unpacked) };
+  return writer ? new Uint8Array(await unpacked) : join(unpacked);
 }
 
 function loadScript(bytes) {

@@ -4,18 +4,33 @@
 // them: a secure address (https, or this computer), not a portal's frame
 // that keeps the storage from it.
 
-// names: the game's files, wire: their bytes as they came over the wire,
-// checked to be this release's, as the worker keeps them (sw.js).
-export function keep(release, names, wire) {
+// names: the game's files, files: their bytes unpacked and checked to be
+// this release's, as the worker keeps them (sw.js): a second visit reads
+// them with neither gzip nor hashing. fresh: some came over the network.
+// Where a worker serves the page already, it keeps them itself.
+export function keep(release, names, files, fresh) {
   if (!navigator.serviceWorker || !window.caches) return;
-  const put = navigator.serviceWorker.controller ? Promise.resolve() :
+  const put = navigator.serviceWorker.controller || !fresh ? Promise.resolve() :
     caches.open('lumpeko-' + release).then((cache) => Promise.all(names.map((name, i) =>
-      cache.put(name, new Response(wire[i], {
-        headers: { 'Content-Type': 'application/gzip', 'Lumpeko-Release': release },
+      cache.put(name, new Response(files[i], {
+        headers: { 'Content-Type': 'application/octet-stream', 'Lumpeko-Release': release },
       })))));
   put.then(() => navigator.serviceWorker.register('sw.js')).catch((e) => {
     console.warn('Lumpeko will not be kept for offline play: ' + e.message);
   });
+}
+
+// A game file of this release kept on an earlier visit, or null: the
+// cache holds only files checked to be the release's.
+export async function kept(release, name) {
+  try {
+    if (!window.caches) return null;
+    const response = await caches.match(name, { cacheName: 'lumpeko-' + release });
+    return response ? new Uint8Array(await response.arrayBuffer()) : null;
+  } catch (e) {
+    // No storage here (a portal's frame may keep it from the page)
+    return null;
+  }
 }
 
 // A new release on the server: the browser looks for one only while the

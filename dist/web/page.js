@@ -41,9 +41,9 @@ if (!document.body.dataset.error) {
     progress.value = got / total;
     say('Loading Lumpeko\u2026 ' + (got / 1e6).toFixed(1) + ' of ' + (total / 1e6).toFixed(1) + ' MB', true);
   }).then((code) => {
-    game.begin(code, input);
-    // While the game's code compiles, not before it starts.
-    keep(RELEASE, Object.keys(FILES), code.wire);
+    // Kept once the title shows: the cache takes its time from the page's
+    // thread, and the game's start comes first.
+    game.begin(code, input, () => keep(RELEASE, Object.keys(FILES), code.files, code.fresh));
   }).catch((e) => {
     fail(e.message);
   });

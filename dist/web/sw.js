@@ -26,8 +26,8 @@ function hex(buffer) {
 }
 
 // The response, as this release has it, or an error. A game file goes in
-// the cache marked as this release's, which the page then need not check
-// again.
+// the cache unpacked (here, off the page's thread) and marked as this
+// release's: the page reads it as it is, with nothing to check or unpack.
 function checked(name, response) {
   if (!response.ok) throw new Error(name + ': ' + response.status);
   return response.clone().arrayBuffer().then(function (bytes) {
@@ -35,7 +35,14 @@ function checked(name, response) {
     if (want) {
       return crypto.subtle.digest('SHA-256', bytes).then(hex).then(function (sum) {
         if (sum !== want[1] && sum !== want[2]) throw new Error(name + ' is of another release');
-        return new Response(bytes, { headers: { 'Content-Type': 'application/gzip', 'Lumpeko-Release': RELEASE } });
+        // want[2]: a server that compresses on its own unpacked it already
+        var body = sum === want[2] ? bytes :
+          new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+        return new Response(body).arrayBuffer();
+      }).then(function (unpacked) {
+        return new Response(unpacked, {
+          headers: { 'Content-Type': 'application/octet-stream', 'Lumpeko-Release': RELEASE },
+        });
       });
     }
     if (name === RELEASE_FILE && new TextDecoder().decode(bytes).indexOf(RELEASE) < 0)

@@ -11,11 +11,13 @@ the page's own storage can start the game without it.
   offline.py encoded  from a server that sends the .gz files with
                       Content-Encoding: gzip, which the browser unpacks
                       itself, the game gets the same bytes
-  offline.py again    a first visit fetches each file once; once the page
-                      has been played, it starts with the server stopped
+  offline.py again    a first visit fetches each file once and keeps the
+                      code and data unpacked; once the page has been
+                      played, it starts with the server stopped, with the
+                      build's bytes
   offline.py update   a new release at the same address replaces the old
                       one whole: every visit shows one release's page with
-                      that release's data
+                      that release's data, which the worker keeps unpacked
 """
 import gzip
 import hashlib
@@ -48,16 +50,29 @@ GIVEN = """(async () => {
 })()"""
 
 
+# The SHA-256 of what the release's cache keeps of the game's files.
+KEPT_SUMS = """(async () => {
+  const hex = async (b) => [...new Uint8Array(await crypto.subtle.digest('SHA-256', b))]
+    .map(x => x.toString(16).padStart(2, '0')).join('');
+  const cache = await caches.open((await caches.keys())[0]);
+  return Promise.all(['lumpeko.wasm.gz', 'lumpeko.data.gz'].map(async (n) => hex(await (await cache.match(n)).arrayBuffer())));
+})()"""
+
+
 def sha256(path):
     with open(path, "rb") as f:
         return hashlib.sha256(f.read()).hexdigest()
 
 
+def the_build():
+    """The SHA-256 of the code and data the build linked and packed."""
+    game = os.path.join(os.path.dirname(os.environ["LUMPEKO_WEB_ZIP"]), "game")
+    return [sha256(os.path.join(game, "lumpeko.wasm")), sha256(os.path.join(game, "lumpeko.data"))]
+
+
 def given_the_build(b):
     """The game got what the build linked and packed, unpacked again."""
-    game = os.path.join(os.path.dirname(os.environ["LUMPEKO_WEB_ZIP"]), "game")
-    want = [sha256(os.path.join(game, "lumpeko.wasm")), sha256(os.path.join(game, "lumpeko.data"))]
-    if b.js(GIVEN) != want:
+    if b.js(GIVEN) != the_build():
         B.fail("the game was given other code or data than the build's")
 
 
@@ -101,6 +116,9 @@ def again(session):
     B.log("a first visit moved %d bytes" % site.server.sent)
     if site.server.sent > FIRST_VISIT_BYTES:
         B.fail("a first visit moved %d bytes, more than %d" % (site.server.sent, FIRST_VISIT_BYTES))
+    # Kept unpacked: the next visit neither unpacks nor hashes them.
+    if b.js(KEPT_SUMS) != the_build():
+        B.fail("the cache keeps other bytes than the build's code and data, unpacked")
     b.tap("space")
     b.wait("the round", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
     b.tap("escape")
@@ -112,6 +130,7 @@ def again(session):
     b.wait("the title with the server stopped", B.title_shown(b), 30)
     took = time.time() - b.opened
     B.log("with the server stopped the title showed %.2f s after the page was opened" % took)
+    given_the_build(b)
     b.tap("space")
     b.wait("the round with the server stopped", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
 
@@ -145,7 +164,7 @@ def other_release(folder):
             text = text.replace(old, new)
         with open(path, "w") as f:
             f.write(text)
-    return release, "b" * len(release)
+    return release, "b" * len(release), hashlib.sha256(data).hexdigest()
 
 
 def release_shown(b):
@@ -166,7 +185,7 @@ def update(session):
     b.wait_js("the page kept for offline play", KEPT, 30)
     B.log("release %s kept" % old)
 
-    old, new = other_release(site.dir)
+    old, new, new_data = other_release(site.dir)
     for visit in range(1, 4):
         b.open("about:blank")
         b.open(site.url)
@@ -185,6 +204,9 @@ def update(session):
         B.fail("the new release did not take over")
     if b.js("caches.keys()") != ["lumpeko-" + new]:
         B.fail("the old release is still kept: %s" % b.js("caches.keys()"))
+    # The worker fetched the new data gzipped and keeps it unpacked.
+    if b.js(KEPT_SUMS)[1] != new_data:
+        B.fail("the worker keeps other bytes than the new release's data, unpacked")
 
 
 if __name__ == "__main__":

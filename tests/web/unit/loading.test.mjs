@@ -38,8 +38,8 @@ test('this release\'s file, gzipped or as a server that compresses unpacked it, 
     for (const n of [1, 3, 1000, 1e6]) {
       for (const bytes of [file.wire, file.unpacked]) {
         let came = 0;
-        const got = await unpack(stream(bytes, n), file.want, false, (k) => { came += k; });
-        assert.deepEqual(got, { wire: bytes, bytes: file.unpacked });
+        const got = await unpack(stream(bytes, n), file.want, (k) => { came += k; });
+        assert.deepEqual(got, file.unpacked);
         assert.equal(came, bytes.length);
       }
     }
@@ -48,10 +48,6 @@ test('this release\'s file, gzipped or as a server that compresses unpacked it, 
 
 test('a file of another release is refused, gzipped or not, whole or cut short', async () => {
   for (const bytes of [theirs.wire, theirs.unpacked, ours.wire.subarray(0, 20), new Uint8Array()]) {
-    await assert.rejects(unpack(stream(bytes), ours.want, false), { message: 'another release' });
+    await assert.rejects(unpack(stream(bytes), ours.want), { message: 'another release' });
   }
-});
-
-test('what the service worker vouches for is its release\'s: unpacked, not checked, not kept again', async () => {
-  assert.deepEqual(await unpack(stream(theirs.wire, 7), ours.want, true), { wire: null, bytes: theirs.unpacked });
 });
