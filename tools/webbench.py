@@ -8,7 +8,8 @@ with its CPU slowed 4 times, as a phone's. Part of make bench, beside
 tools/xbench.sh's rows. Then what the page costs a visitor over a link of
 10 Mbit/s with 100 ms of latency, which the test server paces for every
 engine alike: a first visit's bytes and its time to the title, and a
-second visit's time with the server stopped.
+second visit's time with the server stopped; in Chromium also with its
+CPU slowed 4 times.
   tools/webbench.py ZIP"""
 import os
 import sys
@@ -61,20 +62,50 @@ def rates(session, name, throttle=None):
     return title, round_, frames
 
 
-def visits(session, name):
+# When the game's first frame came, in seconds from the page's navigation:
+# an animation-frame poll in the page notes it, and the bench reads the
+# note only every half second. Polling the page itself, as a test does,
+# takes the page's own thread and made a phone's start read 0.4 s later.
+SHOWN = """(() => {
+  const poll = () => {
+    if (window.lumpeko && window.lumpeko.sdlUpdates > 0) window.lumpekoShown = performance.now() / 1000;
+    else requestAnimationFrame(poll);
+  };
+  requestAnimationFrame(poll);
+})()"""
+
+
+def shown(b, what):
+    """Seconds from navigation to the game's first frame. An engine that
+    runs no script before the page's is polled, as the tests do."""
+    if not b.preload:
+        b.wait_js(what, DRAWN, 120)
+        return time.time() - b.opened
+    end = time.time() + 120
+    while time.time() < end:
+        time.sleep(0.5)
+        ok, at = b.evaluate("window.lumpekoShown")
+        if ok and at:
+            return at
+    raise B.Failure("waited 120s for %s in %s" % (what, b.name))
+
+
+def visits(session, name, throttle=None):
     site = session.site(sys.argv[1], link=(10e6 / 8, 0.1))
     b = session.browser(engine_name=name)
+    if b.preload:
+        b.before_load(SHOWN)
+    if throttle:
+        b.call("Emulation.setCPUThrottlingRate", rate=throttle)
     b.open(site.url)
-    b.wait_js("the first frame", DRAWN, 120)
-    first = time.time() - b.opened
+    first = shown(b, "the first frame")
     b.wait("the title", B.title_shown(b), 10)
     b.wait_js("the page kept for offline play", "navigator.serviceWorker.controller !== null", 120)
     sent = site.server.sent
     site.close()
     b.open("about:blank")
     b.open(site.url)
-    b.wait_js("the first frame with the server stopped", DRAWN, 120)
-    again = time.time() - b.opened
+    again = shown(b, "the first frame with the server stopped")
     b.wait("the title with the server stopped", B.title_shown(b), 10)
     b.close()
     session.browsers.remove(b)
@@ -91,12 +122,14 @@ def bench(session):
             print("%-44s %s" % ("browser zip in " + NAMES[name], e))
     print()
     for name in B.ENGINES:
-        try:
-            sent, first, again = visits(session, name)
-            print("%s, over 10 Mbit/s and 100 ms: a first visit moves %.2f MB and shows the title in %.1f s; "
-                  "the next, with the server stopped, in %.1f s" % (NAMES[name], sent / 1e6, first, again))
-        except B.Failure as e:
-            print("%s: %s" % (NAMES[name], e))
+        for throttle in ((None, 4) if name == "chromium" else (None,)):
+            what = NAMES[name] + (" with its CPU slowed %d times" % throttle if throttle else "")
+            try:
+                sent, first, again = visits(session, name, throttle)
+                print("%s, over 10 Mbit/s and 100 ms: a first visit moves %.2f MB and shows the title in %.1f s; "
+                      "the next, with the server stopped, in %.2f s" % (what, sent / 1e6, first, again))
+            except B.Failure as e:
+                print("%s: %s" % (what, e))
 
 
 if __name__ == "__main__":
