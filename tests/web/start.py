@@ -31,9 +31,10 @@ def test(session):
     if "toimi" in text:
         B.fail("the game has no sound: %s" % text)
 
-    # Fitted to the window, centred, and sharp when scaled up.
-    for width, height, want in ((1280, 800, (0, 25, 1280, 750)), (800, 480, (0, 6, 800, 468)),
-                                (1400, 600, (188, 0, 1024, 600)), (2048, 1200, (0, 0, 2048, 1200))):
+    # Fitted to the window, centred, and sharp when scaled up: the engine's
+    # own part, the centring and the drawing, one way each (the sizes for
+    # any window are layout.js's unit tests').
+    for width, height, want in ((1280, 800, (0, 25, 1280, 750)), (1400, 600, (188, 0, 1024, 600))):
         b.size(width, height)
         box = b.wait("the frame to fit %dx%d" % (width, height),
                      lambda: (lambda f: f if [round(v) for v in f[:4]] == list(want) else None)(frame_box(b)), 10)

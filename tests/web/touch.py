@@ -15,11 +15,13 @@ emulation with touch, and in every engine as far as it sends touch.
                     gesture that starts the sound, nor any zoom or scroll
                     of WebKit's own
 
-  touch.py layout   phones and tablets, upright and on their side: the
-                    frame as large as the controls leave room for, its
-                    proportions kept; six controls, each at least 48x48,
-                    none over the frame or another; nothing on a desktop
-                    until its first touch
+  touch.py layout   a phone upright and on its side and a tablet, one of
+                    each arrangement: the frame and the controls where
+                    layout.js puts them (its unit tests hold the rules for
+                    every size), the frame as large as the controls leave
+                    room for, its proportions kept; six controls, each at
+                    least 48x48, none over the frame or another; nothing
+                    on a desktop until its first touch
   touch.py play     fingers alone: a tap starts the round and its sound; a
                     held Throw charges the power as Up does; a second and a
                     third finger neither release nor press what the first
@@ -27,7 +29,7 @@ emulation with touch, and in every engine as far as it sends touch.
                     release it; a pinch and a double tap neither zoom nor
                     scroll; at the end a tap plays again
   touch.py gamepad  a stand-in gamepad: Start begins the round, the d-pad
-                    and the left stick throw, A plays again
+                    charges a throw, the left stick throws, A plays again
 """
 import json
 import os
@@ -93,14 +95,29 @@ def on_phone(session):
     return site, b
 
 
+# Where layout.js puts the frame and each control for the window: the
+# rules for every size are its unit tests' (tests/web/unit); here the page
+# must show what they give.
+RULED = """import('./layout.js').then(({ layout }) => {
+  const l = layout(innerWidth, innerHeight, true);
+  return {frame: [l.frame.left, l.frame.top, l.frame.width, l.frame.height],
+          controls: Object.fromEntries(Object.entries(l.at).map(([k, [x, y]]) => [k, [x, y, l.size, l.size]]))};
+})"""
+
+
 def layout(session):
     site, b = on_phone(session)
-    for width, height in ((390, 844), (844, 390), (360, 640), (640, 360), (768, 1024), (1024, 768),
-                          (820, 1180), (1180, 820)):
+    # Each arrangement once: two columns upright, the sides on its side,
+    # rows under the frame on a tablet.
+    for width, height in ((390, 844), (844, 390), (768, 1024)):
         b.mobile(width, height)
         b.wait("the layout of %dx%d" % (width, height), lambda: b.js(BOXES)["view"] == [width, height], 10)
         b.frames(2)
-        check_layout(b, width, height)
+        got = check_layout(b, width, height)
+        ruled = b.js(RULED)
+        if [got["frame"], got["controls"]] != [ruled["frame"], ruled["controls"]]:
+            B.fail("at %dx%d the page shows %s, where layout.js puts %s" % (
+                width, height, {k: got[k] for k in ("frame", "controls")}, ruled))
         if (width, height) in ((390, 844), (844, 390)):
             b.screenshot(os.path.join(b.scratch, "phone-%dx%d.png" % (width, height)))
     if not B.title_shown(b)():
@@ -279,14 +296,20 @@ def gamepad(session):
     press(b, 9)
     b.wait("the round after Start", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
     press(b, 9, False)
-    for how, hold, let_go in (("the d-pad", lambda: press(b, 12), lambda: press(b, 12, False)),
-                              ("the stick", lambda: stick(b, 0.1, -0.9), lambda: stick(b, 0, 0))):
-        hold()
-        b.wait("a charge from %s" % how, lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
-        let_go()
-        b.wait("the bather idle after %s" % how, lambda: B.pose(b) == "ukko", 10)
-        b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
-        B.log("%s threw" % how)
+    # The d-pad's Up held through a whole charge; which button and which
+    # way of the stick is which key are input.js's unit tests'.
+    press(b, 12)
+    b.wait("a charge from the d-pad", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
+    press(b, 12, False)
+    b.wait("the bather idle after the d-pad", lambda: B.pose(b) == "ukko", 10)
+    b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
+    B.log("the d-pad threw")
+    # The stick, read each frame as the buttons are: pushed up, the bather
+    # throws.
+    stick(b, 0.1, -0.9)
+    b.wait("the throw from the stick", lambda: B.pose(b) == "kiuas", 10)
+    stick(b, 0, 0)
+    b.wait("the bather idle after the stick", lambda: B.pose(b) == "ukko", 10)
     b.tap("escape")
     b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
     said = b.js("document.getElementById('ended').textContent")
