@@ -46,8 +46,11 @@ export async function load(release, files, progress) {
 // {bytes, kept}: a file unpacked, and whether it was kept already.
 async function fetchFile(name, release, want, arrived) {
   // Kept on an earlier visit, unpacked and checked (offline.js, sw.js):
-  // read straight from the cache, neither unpacked nor hashed again.
-  const keptBytes = await kept(release, name);
+  // read straight from the cache, neither unpacked nor hashed again. Only
+  // a page that a worker serves has one: a first visit asks the server at
+  // once.
+  const served = navigator.serviceWorker && navigator.serviceWorker.controller;
+  const keptBytes = served ? await kept(release, name) : null;
   if (keptBytes) {
     arrived(want[0]);
     return { bytes: keptBytes, kept: true };

@@ -108,7 +108,10 @@ for href in page.hrefs + page.code:
 code = set(page.code)
 todo = [f for f in page.code if f.endswith(".js")]
 while todo:
-    for module in re.findall(r"^import .* from '\./([^']+)';$", z.read(todo.pop()).decode(), re.M):
+    # import ... from './x.js', and import('./x.js') where a module asks later
+    source = z.read(todo.pop()).decode()
+    for module in re.findall(r"^import .* from '\./([^']+)';$", source, re.M) + \
+            re.findall(r"\bimport\('\./([^']+)'\)", source):
         if module not in names:
             sys.exit("FAIL: the page imports %s, which is not in the zip" % module)
         if module not in code:
