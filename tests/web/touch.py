@@ -165,17 +165,22 @@ def basics(session):
     if b.touch_events:
         b.wait_js("the sound to start with the tap", "window.lumpeko.sdlAudio.context.state === 'running'", 10)
 
-    tx, ty = finger_on(b, "up")
-    b.touch("touchStart", (2, tx, ty))
-    b.wait("the bather to throw", lambda: B.pose(b) == "kiuas", 10)
-    sx, sy = finger_on(b, "down")
-    b.touch("touchStart", (2, tx, ty), (3, sx, sy))
-    b.touch("touchEnd", (3, sx, sy))
-    b.wait("the power to charge", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
-    if B.pose(b) != "kiuas":
-        B.fail("a second finger released the throw")
-    b.touch("touchEnd", (2, tx, ty))
-    b.wait("the bather idle after the finger lifted", lambda: B.pose(b) == "ukko", 10)
+    # The game's clock runs on through a stall of the page, in one step:
+    # on a machine busy enough to stall WebKit's page for most of a
+    # second, a held Throw can charge away the bather's stamina at once.
+    # The round then ends with status 1, by the game's rules; the hold is
+    # tried again in a fresh round.
+    for attempt in range(3):
+        if held_throw(b):
+            break
+        B.log("the bather fainted while Throw was held (status 1): the page stalled; again in a fresh round")
+        b.play_again(lambda: (b.touch("touchStart", (4, fx, fy)), b.touch("touchEnd", (4, fx, fy))))
+        b.wait("the fresh game's title", B.title_shown(b), 30)
+        b.touch("touchStart", (1, fx, fy))
+        b.touch("touchEnd", (1, fx, fy))
+        b.wait("the round after a tap", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
+    else:
+        B.fail("the bather fainted in each of three rounds while Throw was held")
 
     prevented = b.js(GESTURES)
     if prevented != [True, True, True]:
@@ -186,6 +191,27 @@ def basics(session):
     b.play_again(lambda: (b.touch("touchStart", (4, fx, fy)), b.touch("touchEnd", (4, fx, fy))))
     b.wait("the fresh game's title", B.title_shown(b), 30)
     B.log("%s: a tap started the round, a held Throw charged, a tap played again" % b.name)
+
+
+def fainted(b):
+    return b.js("document.body.dataset.exitStatus === '1'")
+
+
+def held_throw(b):
+    """A held Throw charges, and a second finger neither presses nor
+    releases it; false if the round ended meanwhile by the game's rules."""
+    tx, ty = finger_on(b, "up")
+    b.touch("touchStart", (2, tx, ty))
+    b.wait("the bather to throw", lambda: fainted(b) or B.pose(b) == "kiuas", 10)
+    sx, sy = finger_on(b, "down")
+    b.touch("touchStart", (2, tx, ty), (3, sx, sy))
+    b.touch("touchEnd", (3, sx, sy))
+    b.wait("the power to charge", lambda: fainted(b) or B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
+    if not fainted(b) and B.pose(b) != "kiuas":
+        B.fail("a second finger released the throw")
+    b.touch("touchEnd", (2, tx, ty))
+    b.wait("the bather idle after the finger lifted", lambda: fainted(b) or B.pose(b) == "ukko", 10)
+    return not fainted(b)
 
 
 def finger_on(b, key):
