@@ -81,13 +81,7 @@ def shown(b, what):
     if not b.preload:
         b.wait_js(what, DRAWN, 120)
         return time.time() - b.opened
-    end = time.time() + 120
-    while time.time() < end:
-        time.sleep(0.5)
-        ok, at = b.evaluate("window.lumpekoShown")
-        if ok and at:
-            return at
-    raise B.Failure("waited 120s for %s in %s" % (what, b.name))
+    return b.wait(what, lambda: b.js("window.lumpekoShown"), 120, every=0.5)
 
 
 def visits(session, name, throttle=None):

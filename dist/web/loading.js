@@ -7,9 +7,8 @@ import { kept } from './offline.js';
 
 // The files as release.js lists them: {name: [size, sha256 gzipped,
 // sha256 unpacked]}. progress(got, total) hears each piece that arrives.
-// Gives the files unpacked, by the files' order (fresh: those that came
-// over the network and are not kept yet), and the code and data; fails
-// with what the player should read.
+// Gives the files unpacked, by the files' order, and the code and data;
+// fails with what the player should read.
 export async function load(release, files, progress) {
   const names = Object.keys(files);
   const loaded = names.map(() => 0);
@@ -32,29 +31,36 @@ export async function load(release, files, progress) {
   }
   reloadOnce(null);
   const unpacked = {};
-  names.forEach((name, i) => { unpacked[name] = got[i].bytes; });
+  names.forEach((name, i) => { unpacked[name] = got[i]; });
   await loadScript(unpacked['lumpeko.js.gz']);
   if (typeof window.Lumpeko !== 'function') throw new Error('lumpeko.js is not the game\'s script.');
   return {
-    files: got.map((g) => g.bytes),
-    fresh: got.some((g) => !g.kept),
+    files: got,
     wasm: unpacked['lumpeko.wasm.gz'],
     data: unpacked['lumpeko.data.gz'],
   };
 }
 
-// {bytes, kept}: a file unpacked, and whether it was kept already.
+// A file unpacked.
 async function fetchFile(name, release, want, arrived) {
-  // Kept on an earlier visit, unpacked and checked (offline.js, sw.js):
-  // read straight from the cache, neither unpacked nor hashed again. Only
-  // a page that a worker serves has one: a first visit asks the server at
-  // once.
+  // Kept on an earlier visit: read straight from the cache, without the
+  // worker in between. Only a page that a worker serves has one: a first
+  // visit asks the server at once.
   const served = navigator.serviceWorker && navigator.serviceWorker.controller;
-  const keptBytes = served ? await kept(release, name) : null;
-  if (keptBytes) {
+  const response = (served && await kept(release, name)) || await fetchOk(name);
+  // What this release keeps (offline.js, sw.js) is unpacked and checked
+  // already.
+  if (response.headers.get('Lumpeko-Release') === release) {
+    const bytes = new Uint8Array(await response.arrayBuffer());
     arrived(want[0]);
-    return { bytes: keptBytes, kept: true };
+    return bytes;
   }
+  const body = response.body || new Blob([await response.arrayBuffer()]).stream();
+  return unpack(body, want, arrived);
+}
+
+// The server's answer for a file, or what the player should read.
+async function fetchOk(name) {
   let response;
   try {
     response = await fetch(name);
@@ -66,15 +72,7 @@ async function fetchFile(name, release, want, arrived) {
     throw new Error('Lumpeko could not load ' + name + ' (' + response.status + ' ' + response.statusText +
                     '): the game\'s folder on the server is not complete.');
   }
-  // What the service worker kept of this release, where the page cannot
-  // read the cache itself: unpacked and checked already.
-  if (response.headers.get('Lumpeko-Release') === release) {
-    const bytes = new Uint8Array(await response.arrayBuffer());
-    arrived(want[0]);
-    return { bytes: bytes, kept: true };
-  }
-  const body = response.body || new Blob([await response.arrayBuffer()]).stream();
-  return { bytes: await unpack(body, want, arrived), kept: false };
+  return response;
 }
 
 function hex(buffer) {

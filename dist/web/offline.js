@@ -6,11 +6,11 @@
 
 // names: the game's files, files: their bytes unpacked and checked to be
 // this release's, as the worker keeps them (sw.js): a second visit reads
-// them with neither gzip nor hashing. fresh: some came over the network.
-// Where a worker serves the page already, it keeps them itself.
-export function keep(release, names, files, fresh) {
+// them with neither gzip nor hashing. Where a worker serves the page
+// already, it keeps them itself.
+export function keep(release, names, files) {
   if (!navigator.serviceWorker || !window.caches) return;
-  const put = navigator.serviceWorker.controller || !fresh ? Promise.resolve() :
+  const put = navigator.serviceWorker.controller ? Promise.resolve() :
     caches.open('lumpeko-' + release).then((cache) => Promise.all(names.map((name, i) =>
       cache.put(name, new Response(files[i], {
         headers: { 'Content-Type': 'application/octet-stream', 'Lumpeko-Release': release },
@@ -20,13 +20,12 @@ export function keep(release, names, files, fresh) {
   });
 }
 
-// A game file of this release kept on an earlier visit, or null: the
-// cache holds only files checked to be the release's.
+// The response of a game file of this release kept on an earlier visit,
+// or null: the cache holds only files checked to be the release's.
 export async function kept(release, name) {
   try {
     if (!window.caches) return null;
-    const response = await caches.match(name, { cacheName: 'lumpeko-' + release });
-    return response ? new Uint8Array(await response.arrayBuffer()) : null;
+    return (await caches.match(name, { cacheName: 'lumpeko-' + release })) || null;
   } catch (e) {
     // No storage here (a portal's frame may keep it from the page)
     return null;

@@ -56,5 +56,5 @@ const code = loading && await loading;
 if (code) {
   // Kept once the title shows: the cache takes its time from the page's
   // thread, and the game's start comes first.
-  game.begin(code, input, () => keep(RELEASE, Object.keys(FILES), code.files, code.fresh));
+  game.begin(code, input, () => keep(RELEASE, Object.keys(FILES), code.files));
 }

@@ -36,9 +36,8 @@ function checked(name, response) {
       return crypto.subtle.digest('SHA-256', bytes).then(hex).then(function (sum) {
         if (sum !== want[1] && sum !== want[2]) throw new Error(name + ' is of another release');
         // want[2]: a server that compresses on its own unpacked it already
-        var body = sum === want[2] ? bytes :
-          new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-        return new Response(body).arrayBuffer();
+        if (sum === want[2]) return bytes;
+        return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
       }).then(function (unpacked) {
         return new Response(unpacked, {
           headers: { 'Content-Type': 'application/octet-stream', 'Lumpeko-Release': RELEASE },

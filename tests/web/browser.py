@@ -178,8 +178,9 @@ class Browser:
         self.opened = time.time()
         self.navigate(url)
 
-    def wait(self, what, test, limit=30):
-        """Polls test() until it returns something true, and returns it."""
+    def wait(self, what, test, limit=30, every=0.03):
+        """Polls test() every so many seconds until it returns something
+        true, and returns it."""
         end = time.time() + limit
         while True:
             got = test()
@@ -192,7 +193,7 @@ class Browser:
                 except Exception:
                     pass
                 fail("waited %ds for %s in %s" % (limit, what, self.name))
-            time.sleep(0.03)
+            time.sleep(every)
 
     def wait_js(self, what, expr, limit=30):
         return self.wait(what, lambda: self.js(expr), limit)

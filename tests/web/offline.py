@@ -41,22 +41,24 @@ KEPT = """(async () => {
   return (await (await caches.open(names[0])).keys()).length >= 6 && names[0];
 })()"""
 
+# A SHA-256 in the page, as hex.
+HEX = """const hex = async (b) => [...new Uint8Array(await crypto.subtle.digest('SHA-256', b))]
+    .map(x => x.toString(16).padStart(2, '0')).join('');"""
+
 # The SHA-256 of the bytes the game was given.
 GIVEN = """(async () => {
-  const hex = async (b) => [...new Uint8Array(await crypto.subtle.digest('SHA-256', b))]
-    .map(x => x.toString(16).padStart(2, '0')).join('');
+  %s
   const g = window.lumpeko;
   return [await hex(g.wasmBinary), await hex(g.getPreloadedPackage())];
-})()"""
+})()""" % HEX
 
 
 # The SHA-256 of what the release's cache keeps of the game's files.
 KEPT_SUMS = """(async () => {
-  const hex = async (b) => [...new Uint8Array(await crypto.subtle.digest('SHA-256', b))]
-    .map(x => x.toString(16).padStart(2, '0')).join('');
+  %s
   const cache = await caches.open((await caches.keys())[0]);
   return Promise.all(['lumpeko.wasm.gz', 'lumpeko.data.gz'].map(async (n) => hex(await (await cache.match(n)).arrayBuffer())));
-})()"""
+})()""" % HEX
 
 
 def sha256(path):
