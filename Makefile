@@ -11,7 +11,7 @@ JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build builds play check test asan bench fuzz fuzz-long data screenshots windows win-zip web web-zip serve-web clean
+.PHONY: all build builds play check test asan bench fuzz fuzz-long data screenshots replays windows win-zip web web-zip serve-web clean
 
 all: build
 
@@ -58,8 +58,8 @@ bench: build
 	./$(BUILD)/lumpeko_bench
 	tools/xbench.sh $(BUILD) $(WIN) $(WEB)
 
-# The loaders under libFuzzer (clang, ASan, UBSan, leak check), side by
-# side, each for FUZZ_TIME seconds from the committed seeds in
+# The loaders and the replays' reader under libFuzzer (clang, ASan, UBSan,
+# leak check), side by side, each for FUZZ_TIME seconds from the committed seeds in
 # tests/fuzz/corpus. A crash, leak or time-out fails the target; the input
 # is kept as build-fuzz/crash-*. What the fuzzer learns gathers in
 # build-fuzz/corpus for the next run. Each target's scratch directory goes
@@ -70,8 +70,8 @@ FUZZ_FLAGS = -max_total_time=$(FUZZ_TIME) -max_len=8192 -rss_limit_mb=2048 -time
 fuzz:
 	@[ -f $(FUZZ)/CMakeCache.txt ] || cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DLUMPEKO_FUZZ=ON -DLUMPEKO_TESTS=OFF
-	@cmake --build $(FUZZ) -j$(JOBS) --target fuzz_frameset fuzz_font
-	@for t in frameset font; do \
+	@cmake --build $(FUZZ) -j$(JOBS) --target fuzz_frameset fuzz_font fuzz_replay
+	@for t in frameset font replay; do \
 		mkdir -p $(FUZZ)/corpus/$$t; \
 		echo "fuzz_$$t: $(FUZZ_TIME) s, log in $(FUZZ)/fuzz_$$t.log"; \
 		( tmp=$$(mktemp -d "$${TMPDIR:-/tmp}/lumpeko-fuzz.XXXXXX") || exit 1; \
@@ -81,7 +81,7 @@ fuzz:
 		eval "pid_$$t=$$!"; \
 	done; \
 	failed=0; \
-	for t in frameset font; do \
+	for t in frameset font replay; do \
 		eval "wait \$$pid_$$t" || { tail -40 $(FUZZ)/fuzz_$$t.log; failed=1; continue; }; \
 		grep -E '^(Done|stat::peak_rss_mb)' $(FUZZ)/fuzz_$$t.log; \
 	done; \
@@ -126,6 +126,12 @@ screenshots: build
 	@zip=$$(ls $(WEB)/lumpeko-*-web.zip 2>/dev/null | sort -V | tail -n 1); \
 	if [ -n "$$zip" ]; then TMPDIR=$(BUILD) tools/phoneshots.py "$$zip"; \
 	else echo "No browser zip for the phone's pictures: make web, then make screenshots again"; fi
+
+# The recorded games kept as test fixtures in tests/replays/, made by the
+# game's own passes from their scripts: redo them whenever data/ or the
+# version changes.
+replays: build
+	tools/replays.sh
 
 .PHONY: install uninstall dist deb
 

@@ -4,18 +4,28 @@
 // SDL_GetTicks and SDL_Delay), so every run draws the very same pixels.
 //
 //   lumpeko_shots title|throw|faint OUT.bmp    (from the repository root)
-//   lumpeko_shots script FILE OUTDIR
+//   lumpeko_shots script FILE OUTDIR [--record REPLAY]
+//   lumpeko_shots replay REPLAY OUT.bmp
 //
 // The picture is the display as the process ends, which is the last frame
 // flipped. "faint" finishes as the game does when the bather faints: with
 // status 1, from inside the round.
 //
-// A script (the browser tests' frames) is a line per step: "key NAME down"
-// or "key NAME up" (an SDL key name), "clock MS" (the clock, which stands
-// still otherwise, moves on at once), "shot NAME" (the frame as
-// OUTDIR/NAME.bmp), and "end STATUS NAME" (the game ends, its last frame
-// as OUTDIR/NAME.bmp, and the tool with the game's status, which the caller
-// checks against STATUS). A "#" starts a comment.
+// A script (the browser tests' frames, the replays kept as test fixtures)
+// is a line per step: "key NAME down" or "key NAME up" (an SDL key name),
+// "close" (the window closed), "clock MS" (the clock, which stands still
+// otherwise, moves on at once), "pace MS" (from then on, each pass moves
+// the clock on by MS), "passes N" (N passes), "shot NAME" (the frame as
+// OUTDIR/NAME.bmp), and "end STATUS NAME [escape|close]" (passes until the
+// game ends, by its rules or by Escape or a closed window given then; its
+// last frame as OUTDIR/NAME.bmp, and the tool ends with the game's status,
+// which the caller checks against STATUS). A "#" starts a comment. After a
+// key or a close come a few passes, for the game to take the event; a shot
+// comes after a few more. With --record the game is written down as it
+// plays.
+//
+// "replay" watches a recording as fast as it goes (--replay REPLAY --fast),
+// on the same display, and keeps its last frame.
 #include <SDL.h>
 
 #include <cstdio>
@@ -53,12 +63,15 @@ void Save()
 }
 
 // One pass of the main loop, the game's own, a millisecond after the last
-// (or at the same moment, in a script).
+// (or as a script paces it). A quit ends as main ends it.
 void Pass()
 {
     static SDL_Event event; // outlives the pass, as in main()
     gTicks += gPassMs;
-    GamePass(event);
+    if (GamePass(event)) {
+        ShutDown();
+        exit(GameQuit());
+    }
 }
 
 void Passes(int n)
@@ -80,6 +93,12 @@ void Key(SDLKey key, bool down)
 }
 
 void KeyDown(SDLKey key) { Key(key, true); }
+void Close()
+{
+    SDL_Event e = {};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
 void KeyUp(SDLKey key) { Key(key, false); }
 
 // From the title into a round some way along: a beer or two behind, the
@@ -99,6 +118,9 @@ void IntoRound(float stamina0)
 // The passes run after a key and before a shot: enough for the events to
 // be taken, and for a clock step to move what the pass after it moves.
 const int kSettle = 4;
+// The passes an "end" waits for the game to end: five minutes of the clock
+// at a millisecond a pass.
+const int kLongest = 300000;
 
 int Script(const char* file, const char* outdir)
 {
@@ -112,8 +134,8 @@ int Script(const char* file, const char* outdir)
     int number = 0;
     while (fgets(line, sizeof line, f)) {
         number++;
-        char word[32] = "", name[64] = "", arg[64] = "";
-        if (line[0] == '#' || sscanf(line, "%31s %63s %63s", word, name, arg) < 1)
+        char word[32] = "", name[64] = "", arg[64] = "", how[64] = "";
+        if (line[0] == '#' || sscanf(line, "%31s %63s %63s %63s", word, name, arg, how) < 1)
             continue;
         if (!strcmp(word, "key") && (!strcmp(arg, "down") || !strcmp(arg, "up"))) {
             SDLKey key = SDLK_UNKNOWN;
@@ -126,6 +148,13 @@ int Script(const char* file, const char* outdir)
             }
             Key(key, !strcmp(arg, "down"));
             Passes(kSettle);
+        } else if (!strcmp(word, "close")) {
+            Close();
+            Passes(kSettle);
+        } else if (!strcmp(word, "pace") && name[0]) {
+            gPassMs = (Uint32)atoi(name);
+        } else if (!strcmp(word, "passes") && name[0]) {
+            Passes(atoi(name));
         } else if (!strcmp(word, "clock")) {
             // The passes that see it come with the next shot or end.
             gTicks += (Uint32)atoi(name);
@@ -133,11 +162,18 @@ int Script(const char* file, const char* outdir)
             Passes(kSettle);
             gOut = std::string(outdir) + "/" + name + ".bmp";
             Save();
-        } else if (!strcmp(word, "end") && arg[0]) {
-            // The game ends the process: its status is the tool's.
+        } else if (!strcmp(word, "end") && arg[0]
+            && (!how[0] || !strcmp(how, "escape") || !strcmp(how, "close"))) {
+            // The game ends the process: its status is the tool's. It may
+            // be ended here by Escape or a closed window, or go on until
+            // its rules end it.
             gOut = std::string(outdir) + "/" + arg + ".bmp";
             atexit(Save);
-            Passes(kSettle);
+            if (!strcmp(how, "escape"))
+                KeyDown(SDLK_ESCAPE);
+            else if (!strcmp(how, "close"))
+                Close();
+            Passes(kLongest);
             fprintf(stderr, "%s:%d: the game did not end\n", file, number);
             return 3;
         } else {
@@ -152,18 +188,35 @@ int Script(const char* file, const char* outdir)
 
 int main(int argc, char** argv)
 {
-    const bool script = argc == 4 && !strcmp(argv[1], "script");
-    if (!script
+    const bool script
+        = (argc == 4 || (argc == 6 && !strcmp(argv[4], "--record"))) && !strcmp(argv[1], "script");
+    const bool replay = argc == 4 && !strcmp(argv[1], "replay");
+    if (!script && !replay
         && (argc != 3
             || (strcmp(argv[1], "title") && strcmp(argv[1], "throw")
                 && strcmp(argv[1], "faint")))) {
         fprintf(stderr,
             "usage: lumpeko_shots title|throw|faint OUT.bmp\n"
-            "       lumpeko_shots script FILE OUTDIR\n");
+            "       lumpeko_shots script FILE OUTDIR [--record REPLAY]\n"
+            "       lumpeko_shots replay REPLAY OUT.bmp\n");
         return 2;
     }
     if (!script)
-        gOut = argv[2];
+        gOut = argv[replay ? 3 : 2];
+    // The game's own command line, for its replays.
+    char* options[] = {argv[0], (char*)"--record", argv[argc - 1], nullptr};
+    char* watch[] = {argv[0], (char*)"--replay", argv[2], (char*)"--fast", nullptr};
+    int status = -1;
+    if (script && argc == 6)
+        status = ParseOptions(3, options);
+    else if (replay)
+        status = ParseOptions(4, watch);
+    if (status < 0)
+        status = OpenReplayFiles();
+    if (status < 0)
+        status = BeginReplays();
+    if (status >= 0)
+        return status;
     // The dummy display opens at 8 bits with a palette unless asked for
     // more; with 32 set first, the start-up's own mode (depth 0, "as now")
     // keeps it. No sound device: the dummy one takes what the mixer plays.
@@ -182,6 +235,10 @@ int main(int argc, char** argv)
     if (script)
         return Script(argv[2], argv[3]);
     atexit(Save);
+    if (replay) {
+        for (;;)
+            Pass();
+    }
 
     if (strcmp(argv[1], "title") == 0) {
         Passes(5);

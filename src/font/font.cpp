@@ -242,6 +242,41 @@ void freeFont(SDLFont* font)
     free(font);
 }
 
+// One pixel of the sheet over one of the display, with classic SDL 1.2's
+// own blend of 32-bit pixels: red and blue together, then green, each
+// d + (s - d) * alpha / 256, in the same packed arithmetic and so to the
+// same bit. SDL over SDL2 blends a little differently, and a replay must
+// look the same on both.
+static inline Uint32 Blend(Uint32 s, Uint32 d)
+{
+    const Uint32 alpha = s >> 24;
+    if (alpha == 0)
+        return d;
+    if (alpha == 255)
+        return (s & 0x00ffffff) | (d & 0xff000000);
+    const Uint32 dalpha = d & 0xff000000;
+    Uint32 s1 = s & 0xff00ff;
+    Uint32 d1 = d & 0xff00ff;
+    d1 = (d1 + ((s1 - d1) * alpha >> 8)) & 0xff00ff;
+    s &= 0xff00;
+    d &= 0xff00;
+    d = (d + ((s - d) * alpha >> 8)) & 0xff00;
+    return d1 | d | dalpha;
+}
+
+// The sheet and a display of 32-bit pixels with the same colour masks: the
+// display that every platform of the game gives at the desktop's usual
+// depth. Other displays get SDL's blit.
+static bool Blends(const SDL_Surface* screen, const SDL_Surface* img)
+{
+    const SDL_PixelFormat* s = img->format;
+    const SDL_PixelFormat* d = screen->format;
+    return (img->flags & SDL_SRCALPHA) && !(img->flags & SDL_RLEACCEL) && !SDL_MUSTLOCK(img)
+        && s->BytesPerPixel == 4 && d->BytesPerPixel == 4 && s->Amask == 0xff000000
+        && s->Rmask == d->Rmask && s->Gmask == d->Gmask && s->Bmask == d->Bmask
+        && !(d->Rmask & 0xff000000) && !(d->Gmask & 0xff000000) && !(d->Bmask & 0xff000000);
+}
+
 void fontDrawIMG(SDL_Surface* screen, SDL_Surface* img, int x, int y, int w, int h, int x2, int y2)
 {
     if (!screen || !img)
@@ -254,5 +289,49 @@ void fontDrawIMG(SDL_Surface* screen, SDL_Surface* img, int x, int y, int w, int
     src.y = (Sint16)y2;
     src.w = (Uint16)w;
     src.h = (Uint16)h;
-    SDL_UpperBlit(img, &src, screen, &dest);
+    if (!Blends(screen, img)) {
+        SDL_UpperBlit(img, &src, screen, &dest);
+        return;
+    }
+    // Clipped as SDL clips a blit: to the sheet, then to the display's
+    // clip rectangle.
+    int sx = src.x, sy = src.y, dx = dest.x, dy = dest.y, cw = src.w, ch = src.h;
+    if (sx < 0) {
+        cw += sx;
+        dx -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        ch += sy;
+        dy -= sy;
+        sy = 0;
+    }
+    cw = SDL_min(cw, img->w - sx);
+    ch = SDL_min(ch, img->h - sy);
+    const SDL_Rect& clip = screen->clip_rect;
+    if (dx < clip.x) {
+        cw -= clip.x - dx;
+        sx += clip.x - dx;
+        dx = clip.x;
+    }
+    if (dy < clip.y) {
+        ch -= clip.y - dy;
+        sy += clip.y - dy;
+        dy = clip.y;
+    }
+    cw = SDL_min(cw, clip.x + clip.w - dx);
+    ch = SDL_min(ch, clip.y + clip.h - dy);
+    if (cw <= 0 || ch <= 0)
+        return;
+    const bool lock = SDL_MUSTLOCK(screen);
+    if (lock && SDL_LockSurface(screen) < 0)
+        return;
+    for (int row = 0; row < ch; row++) {
+        const Uint32* s = (const Uint32*)((const Uint8*)img->pixels + (sy + row) * img->pitch) + sx;
+        Uint32* d = (Uint32*)((Uint8*)screen->pixels + (dy + row) * screen->pitch) + dx;
+        for (int i = 0; i < cw; i++)
+            d[i] = Blend(s[i], d[i]);
+    }
+    if (lock)
+        SDL_UnlockSurface(screen);
 }

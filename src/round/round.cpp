@@ -17,13 +17,12 @@ static void Show(CSprite& sprite)
 }
 
 // The frame that ends the round goes to the display with its end picture,
-// and stays there long enough to be read.
-static void EndRound(CSprite& picture)
+// which stays there long enough to be read.
+static void EndRound(CSprite& picture, GameEnd end)
 {
     Show(picture);
     Flip(screen);
-    HoldEndPicture();
-    exit(1);
+    GameOver(end);
 }
 
 void Leveler(SDL_Surface* screen)
@@ -86,9 +85,9 @@ void Leveler(SDL_Surface* screen)
     if (stamina > 0)
         stamina -= dt * 0.01;
     if (stamina < 1)
-        EndRound(stamina2);
+        EndRound(stamina2, END_STAMINA);
     if (krapula > 100)
-        EndRound(krapula2);
+        EndRound(krapula2, END_HANGOVER);
 
     Flip(screen);
 }

@@ -10,14 +10,13 @@
 bool GamePass(SDL_Event& event)
 {
     bool done = false;
-    Uint8* keys = SDL_GetKeyState(NULL);
+    const Uint8* keys = PassKeys();
     FlightStep();
     LandingTest();
     ReadClock();
-    while (PollEvent(&event)) {
+    while (NextEvent(event)) {
         if (HandleEvent(event, keys))
             done = true;
-        ComfortKey(event);
     }
     WhiskStart(keys);
     UpRelease(event);
@@ -68,7 +67,7 @@ void LandingTest()
 
 void ReadClock()
 {
-    td2 = (int)SDL_GetTicks();
+    td2 = (int)Ticks();
     dt = (td2 - td) * 0.1;
     td = td2;
     sdlgt += dt * 10;
@@ -153,7 +152,7 @@ void UpRelease(const SDL_Event& event)
 void TimeLimit()
 {
     if (sdlgt > level1.aika)
-        exit(1);
+        GameOver(END_TIME);
 }
 
 void ChargePower()
@@ -167,5 +166,5 @@ void ChargePower()
 void OverHeat()
 {
     if (kuumuus > 120.0f)
-        exit(1);
+        GameOver(END_HEAT);
 }

@@ -53,4 +53,8 @@ bool fullscreenAtStart = false;
 float windowScale = 1.0f;
 bool muted = false;
 
+const char* recordPath = NULL;
+const char* replayPath = NULL;
+bool replayFast = false;
+
 char str[64] = "";

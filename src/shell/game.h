@@ -90,6 +90,11 @@ extern bool fullscreenAtStart; // false: --fullscreen or -f was given
 extern float windowScale;      // 1: --scale N, the window N times larger
 extern bool muted;             // false: M silenced the music and sounds
 
+// --- Recorded games: the command line ---
+extern const char* recordPath; // null: --record FILE, where the game is written down
+extern const char* replayPath; // null: --replay FILE, the recording to watch
+extern bool replayFast;        // false: --fast, the replay as fast as it goes
+
 // --- Text ---
 // The power as "%f"; big enough for any float's whole text.
 extern char str[64];

@@ -1,4 +1,5 @@
-// The command line, read before SDL starts: --fullscreen, --scale, --help, --version.
+// The command line, read before SDL starts: --fullscreen, --scale, --record,
+// --replay, --fast, --help, --version.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,10 @@ static const char usage[]
       "  -f, --fullscreen  start in fullscreen\n"
       "      --scale N     a window N times larger, N from 1 to 4 (1.5 too);\n"
       "                    needs the SDL2-backed SDL 1.2 (sdl12-compat)\n"
+      "      --record FILE write the game down in FILE, to watch it again\n"
+      "      --replay FILE watch the game written down in FILE; says how it\n"
+      "                    ended, and ends with the status the game did\n"
+      "      --fast        with --replay: as fast as the computer can\n"
       "  -h, --help        show this help and quit\n"
       "      --version     show the version and quit\n"
       "\n"
@@ -47,6 +52,14 @@ int ParseOptions(int argc, char** argv)
         } else if (!strcmp(arg, "-f") || !strcmp(arg, "--fullscreen")) {
             fullscreenAtStart = true;
             continue;
+        } else if (!strcmp(arg, "--record") || !strcmp(arg, "--replay")) {
+            if (i + 1 == argc)
+                return Misuse("a file must follow", arg);
+            (!strcmp(arg, "--record") ? recordPath : replayPath) = argv[++i];
+            continue;
+        } else if (!strcmp(arg, "--fast")) {
+            replayFast = true;
+            continue;
         } else if (!strcmp(arg, "--scale")) {
             if (i + 1 == argc)
                 return Misuse("a number from 1 to 4 must follow", arg);
@@ -64,5 +77,9 @@ int ParseOptions(int argc, char** argv)
             return Misuse("--scale takes a number from 1 to 4, not", value);
         windowScale = (float)n;
     }
+    if (recordPath && replayPath)
+        return Misuse("a replay is watched, not written down: drop", "--record");
+    if (replayFast && !replayPath)
+        return Misuse("only a replay goes fast: --replay FILE is missing before", "--fast");
     return -1;
 }

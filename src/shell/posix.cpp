@@ -32,6 +32,7 @@ static void OnFatal(int sig)
     fatalSignal = sig;
     signal(SIGALRM, OnAlarm);
     alarm(1);
+    RecordingStopped(sig);
     SDL_Quit(); // puts the desktop's video mode back
     raise(sig);
 }
@@ -88,3 +89,26 @@ int PollEvent(SDL_Event* event)
 
 // The terminal is the console, and data/ is where the game was started.
 void StartPlatform() {}
+void FindData() {}
+
+// A hang-up waits for the pass to end, so that the recording ends whole.
+static volatile sig_atomic_t hungUp = 0;
+
+static void OnHangUp(int) { hungUp = 1; }
+
+void CatchHangUp()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = OnHangUp;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGHUP, &sa, NULL);
+}
+
+int HangUpSignal() { return hungUp ? SIGHUP : 0; }
+
+void DieOfSignal(int sig)
+{
+    signal(sig, SIG_DFL);
+    raise(sig);
+    _exit(128 + sig);
+}

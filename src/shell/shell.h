@@ -4,6 +4,23 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <vector>
+
+// How a game ended: the four ends of the rules (status 1), a quit by Escape
+// or a closed window (status 0), or a signal that stopped the recording.
+enum GameEnd { END_QUIT, END_TIME, END_HEAT, END_STAMINA, END_HANGOVER, END_SIGNAL };
+const char* EndName(int end); // "quit", "time", "heat", "stamina", ...
+
+// The end of a game as the outcome line and a recording's trailer give it.
+struct Outcome {
+    Uint8 end = END_QUIT;
+    Uint8 status = 0; // the exit status
+    Uint8 signal = 0; // END_SIGNAL: which one
+    Uint32 passes = 0;
+    float clock = 0;  // sdlgt
+    Uint64 state = 0; // StateChecksum()
+};
+
 // The command line: fills fullscreenAtStart and windowScale, or prints the
 // help, the version or what is wrong. -1: go on; else the status to exit
 // with (0, or 64 for a bad command line).
@@ -24,15 +41,19 @@ void ShutDown(); // frees the music, four chunks and the font
 
 // What differs by platform: posix.cpp on Linux, windows.cpp on Windows,
 // and desktop.cpp on both; web.cpp in a browser.
-// First thing of all: on Windows, the console the game was started from and
-// the folder that holds data/; nothing elsewhere.
+// First thing of all: on Windows, the console the game was started from; in
+// a browser, the recording the page gives to be watched.
 void StartPlatform();
+// On Windows, the folder that holds data/ when the game was started away
+// from it (after the command line's files are open); nothing elsewhere.
+void FindData();
 // Passes until the player quits. In a browser the page's animation frames
 // run them, and the end of the game comes from there: this never returns.
 void MainLoop();
 // The frame that ends a round stays on the display: two seconds in the
-// window on the desktop; in a browser the page keeps it.
-void HoldEndPicture();
+// window on the desktop (at the end of a replay a key, a click or a closed
+// window ends the wait if viewerEnds); in a browser the page keeps it.
+void HoldEndPicture(bool viewerEnds = false);
 // On Linux SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT: SDL_Quit, then die
 // of the signal, within about a second even if SDL_Quit hangs. Windows
 // keeps its own handling of a fault.
@@ -45,6 +66,17 @@ void ReleaseFatalSignals();
 // signals held off until they return.
 void Flip(SDL_Surface* screen);
 int PollEvent(SDL_Event* event);
+// While a game is written down on Linux, a hang-up ends it between two
+// passes (HangUpSignal gives SIGHUP then, else 0), and the game then dies
+// of it as it always did (DieOfSignal). Nothing elsewhere.
+void CatchHangUp();
+int HangUpSignal();
+[[noreturn]] void DieOfSignal(int sig);
+// In a browser the page keeps every game (RecordsEveryGame), and hears how
+// each ended with its recording, or how a replay it gave ended. lasted:
+// the round's time on the game clock, ms.
+bool RecordsEveryGame();
+void GameEnded(const Outcome& o, float lasted, const std::vector<Uint8>* recording, bool replay);
 
 // In a browser, how long the passes of one animation frame may run
 // (pacing.cpp): what the display's frame interval, as the frames' time
@@ -75,6 +107,35 @@ private:
     double rests[kRests] = {};
     int restCount = 0;
 };
+
+// The game's one source of time and input (record.cpp): what SDL says,
+// written down with --record; or, with --replay, what the recording says.
+// The pass takes its keys, events and clock readings from here, and the
+// sprites their time (SpriteTicks); nothing else reads either.
+Uint32 Ticks();                   // SDL_GetTicks
+const Uint8* PassKeys();          // a pass begins: the key state it reads
+bool NextEvent(SDL_Event& event); // SDL_PollEvent; F11, Alt+Enter and M act here
+// A replay at its pace: ms until its next pass is due, 0 to run it now.
+// The player's Escape or a closed window stops the replay meanwhile.
+Uint32 ReplayWait();
+// Before start-up: --record's file made, or --replay's read and checked;
+// then (BeginReplays, where data/ is) the data's fingerprint written down
+// or compared. -1 to go on, else the status to end with: 65 for a replay
+// that cannot be watched, 73 for a recording that cannot be written.
+int OpenReplayFiles();
+int BeginReplays();
+// The ends. GameOver: one of the four ends of the rules: the end written
+// down or said, the end picture held (the round's two ends, and every end
+// of a replay on a display), then exit(1). GameQuit: the same for a quit,
+// after ShutDown; returns 0, the status.
+[[noreturn]] void GameOver(GameEnd end);
+int GameQuit();
+// A fatal signal's handler: the recording ends with its last whole pass.
+void RecordingStopped(int sig);
+// A hash of the whole state of the game, and one of every file in data/
+// that the game reads, the same on every platform.
+Uint64 StateChecksum();
+Uint64 DataFingerprint();
 
 // One pass of the main loop: the steps below in their order, then the
 // title screen or a frame of the round. True once the player has quit (the

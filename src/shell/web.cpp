@@ -1,10 +1,11 @@
 // What the game does in a browser that it does not on the desktop: the
 // page's animation frames run the passes, a hidden page stops the game and
 // its clock, each end of the game ends the program for real and gives the
-// page its status, and the page keeps the picture that ends a round. There
-// is no console and no signal to mind.
+// page its status and the game's recording, and the page keeps the picture
+// that ends a round. There is no console and no signal to mind.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "shell/game.h"
@@ -81,7 +82,9 @@ EM_JS(void, PassesEnded, (), {
 EM_JS(double, BrowserMs, (), { return Module["sdlPacing"] ? Module["sdlPacing"].restMs : -1; });
 
 // Passes back to back for the budget of each animation frame. No pass
-// waits for anything: there is no frame limiter here either.
+// waits for anything: there is no frame limiter here either. A replay
+// watched as fast as it goes takes three quarters of each frame, whatever
+// the browser's part: nobody plays it.
 PassBudget budget;
 
 void Frame()
@@ -93,15 +96,18 @@ void Frame()
     int passes = 0;
     double elapsed = 0;
     do {
+        // A replay at its pace runs the passes that are due.
+        if (ReplayWait() > 0)
+            break;
         if (GamePass(event)) {
             // What main does after the loop on the desktop.
             ShutDown();
-            exit(0);
+            exit(GameQuit());
         }
         TellState();
         ++passes;
         elapsed = emscripten_get_now() - start;
-    } while (budget.More(elapsed));
+    } while (replayFast ? elapsed < 0.75 * budget.frameMs : budget.More(elapsed));
     budget.End(elapsed, passes);
     PassesEnded();
 }
@@ -143,9 +149,51 @@ void MainLoop()
 }
 
 // The page keeps the last frame on its canvas, and the game ends at once.
-void HoldEndPicture() {}
+void HoldEndPicture(bool) {}
 
-void StartPlatform() {}
+// A replay to watch comes from the page (Module.replay, its bytes) as the
+// one file the command line names: the page gives --replay replay.
+EM_JS(void, PutReplay, (), {
+    if (Module["replay"])
+        FS.writeFile("replay", Module["replay"]);
+});
+
+void StartPlatform() { PutReplay(); }
+void FindData() {}
+
+bool RecordsEveryGame() { return true; }
+
+// The page hears how the game ended, with its recording (a game played)
+// or without (a replay watched).
+EM_JS(void, TellEnd,
+    (const char* end, int status, double clock, double lasted, unsigned passes, const char* state,
+        const Uint8* bytes, int size, int replay),
+    {
+        if (!Module["onGameEnd"])
+            return;
+        Module["onGameEnd"]({
+            end : UTF8ToString(end),
+            status : status,
+            clock : clock,
+            lasted : lasted,
+            passes : passes,
+            state : UTF8ToString(state),
+            recording : size ? HEAPU8.slice(bytes, bytes + size) : null,
+            replay : !!replay
+        });
+    });
+
+void GameEnded(const Outcome& o, float lasted, const std::vector<Uint8>* recording, bool replay)
+{
+    char state[17];
+    snprintf(state, sizeof state, "%08x%08x", (unsigned)(o.state >> 32), (unsigned)o.state);
+    TellEnd(EndName(o.end), o.status, o.clock, lasted, o.passes, state,
+        recording ? recording->data() : nullptr, recording ? (int)recording->size() : 0, replay);
+}
+
+void CatchHangUp() {}
+int HangUpSignal() { return 0; }
+void DieOfSignal(int sig) { exit(128 + sig); }
 void CatchFatalSignals() {}
 void HoldFatalSignals() {}
 void ReleaseFatalSignals() {}

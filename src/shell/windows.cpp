@@ -39,7 +39,7 @@ static bool IsFolder(const std::wstring& path)
 // data/ is read from the working directory. A shortcut, or a console opened
 // elsewhere, starts the game away from it: then the exe's own folder is
 // the game's, if data/ is there.
-static void FindData()
+void FindData()
 {
     if (IsFolder(L"data"))
         return;
@@ -56,11 +56,7 @@ static void FindData()
         SetCurrentDirectoryW(folder.c_str());
 }
 
-void StartPlatform()
-{
-    UseParentConsole();
-    FindData();
-}
+void StartPlatform() { UseParentConsole(); }
 
 // No handler of ours: there are no signals to hold off, and nothing that
 // could wait on a lock after a fault.
@@ -71,3 +67,8 @@ void ReleaseFatalSignals() {}
 void Flip(SDL_Surface* screen) { SDL_Flip(screen); }
 
 int PollEvent(SDL_Event* event) { return SDL_PollEvent(event); }
+
+// No hang-up on Windows.
+void CatchHangUp() {}
+int HangUpSignal() { return 0; }
+void DieOfSignal(int sig) { exit(128 + sig); }

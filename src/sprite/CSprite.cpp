@@ -2,6 +2,8 @@
 // background under themselves; and the overlap test.
 #include "sprite/CSprite.h"
 
+Uint32 (*SpriteTicks)() = SDL_GetTicks;
+
 // A position in whole pixels: truncated toward zero, kept inside the
 // range of a blit coordinate.
 static Sint16 ToPixel(float v)
@@ -48,11 +50,11 @@ void CSprite::draw()
         // The next deadline counts from the step itself, so a slow frame
         // rate stretches the animation instead of skipping frames.
         float deadline = (float)mLastupdate + (float)set->mAnim[mFrame].pause * mSpeed;
-        if ((float)SDL_GetTicks() > deadline) {
+        if ((float)SpriteTicks() > deadline) {
             mFrame++;
             if (mFrame > set->mNumframes - 1)
                 mFrame = 0;
-            mLastupdate = (Sint32)SDL_GetTicks();
+            mLastupdate = (Sint32)SpriteTicks();
         }
     }
     if (mDrawn == 0)
@@ -115,7 +117,7 @@ void CSprite::stopAnim() { mAnimating = 0; }
 void CSprite::rewind()
 {
     mFrame = 0;
-    mLastupdate = (Sint32)SDL_GetTicks();
+    mLastupdate = (Sint32)SpriteTicks();
 }
 
 void CSprite::xset(float nr) { mX = nr; }

@@ -36,6 +36,20 @@ public:
         mY = yy;
     }
 
+    // What showing and moving the sprite change: for a checksum of the
+    // game's state.
+    struct State {
+        int frame;
+        float x, y, oldX, oldY;
+        int animating, drawn;
+        float speed;
+        Sint32 lastupdate;
+    };
+    State state() const
+    {
+        return {mFrame, mX, mY, mOldX, mOldY, mAnimating, mDrawn, mSpeed, mLastupdate};
+    }
+
     float getx() { return mX; }
     float gety() { return mY; }
     // Frame 0's size; 0 when the frame set holds no frame.
@@ -59,6 +73,10 @@ private:
     SDL_Surface* mBackreplacement = nullptr;
     SDL_Surface* mScreen = nullptr;
 };
+
+// The clock the sprites animate by, in ms: SDL's ticks, unless the game
+// gives them its own (a replay's).
+extern Uint32 (*SpriteTicks)();
 
 // 1 when the collision boxes (each sprite's frame-0 box inset by a tenth of
 // its size) overlap or touch.

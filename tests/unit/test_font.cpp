@@ -503,3 +503,52 @@ TEST_F(FontData, VoimaInkLandsWhereTheWidthsSay)
 }
 
 } // namespace
+
+// The font's own blend of 32-bit pixels gives what classic SDL 1.2's blit
+// gives, to the bit: for every alpha, over pixels that reach every value
+// of each channel.
+TEST(FontBlend, TheSameAsClassicSdl)
+{
+    ASSERT_TRUE(OpenScreen(32));
+    SDL_Surface* rgba = SDL_CreateRGBSurface(
+        SDL_SWSURFACE, 256, 256, 32, 0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000);
+    ASSERT_TRUE(rgba);
+    // Each row one alpha; each column a colour that runs through 0..255 in
+    // every channel at another step.
+    for (int a = 0; a < 256; a++)
+        for (int i = 0; i < 256; i++) {
+            Uint8* p = (Uint8*)rgba->pixels + a * rgba->pitch + 4 * i;
+            p[0] = (Uint8)i;
+            p[1] = (Uint8)(i * 7 + 3);
+            p[2] = (Uint8)(255 - i);
+            p[3] = (Uint8)a;
+        }
+    SDL_Surface* sheet = SDL_DisplayFormatAlpha(rgba);
+    ASSERT_TRUE(sheet);
+    SDL_Surface* ours = SDL_DisplayFormat(screen);
+    SDL_Surface* sdls = SDL_DisplayFormat(screen);
+    for (int y = 0; y < 256; y++)
+        for (int x = 0; x < 256; x++) {
+            Uint32 v
+                = SDL_MapRGB(ours->format, (Uint8)(x * 13 + y), (Uint8)(255 - x), (Uint8)(x ^ y));
+            ((Uint32*)((Uint8*)ours->pixels + y * ours->pitch))[x] = v;
+            ((Uint32*)((Uint8*)sdls->pixels + y * sdls->pitch))[x] = v;
+        }
+    // Shifted and clipped at the surface's edges as SDL clips.
+    for (int shift : {0, 37, -21}) {
+        fontDrawIMG(ours, sheet, shift, -shift, 256, 256, 0, 0);
+        SDL_Rect src = {0, 0, 256, 256};
+        SDL_Rect dst = {(Sint16)shift, (Sint16)-shift, 0, 0};
+        SDL_UpperBlit(sheet, &src, sdls, &dst);
+    }
+    int differ = 0;
+    for (int y = 0; y < ours->h; y++)
+        differ += memcmp((Uint8*)ours->pixels + y * ours->pitch,
+                      (Uint8*)sdls->pixels + y * sdls->pitch, 4 * ours->w)
+            != 0;
+    EXPECT_EQ(differ, 0) << "rows that differ";
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(sdls);
+    SDL_FreeSurface(sheet);
+    SDL_FreeSurface(rgba);
+}

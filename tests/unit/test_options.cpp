@@ -17,6 +17,9 @@ struct Case {
     float scale;
     const char* out; // a piece of standard output ("" for none at all)
     const char* err; // a piece of standard error ("" for none at all)
+    const char* record = nullptr;
+    const char* replay = nullptr;
+    bool fast = false;
 };
 
 const Case cases[] = {
@@ -42,6 +45,14 @@ const Case cases[] = {
     {"scale_with_trailing_text", {"--scale", "2x"}, 64, false, 1.0f, "", "not '2x'"},
     {"scale_nan", {"--scale", "nan"}, 64, false, 1.0f, "", "not 'nan'"},
     {"scale_followed_by_option", {"--scale", "-f"}, 64, false, 1.0f, "", "not '-f'"},
+    {"record", {"--record", "game.replay", "-f"}, -1, true, 1.0f, "", "", "game.replay"},
+    {"replay_fast", {"--fast", "--replay", "a b"}, -1, false, 1.0f, "", "", nullptr, "a b", true},
+    {"replay_at_its_pace", {"--replay", "-"}, -1, false, 1.0f, "", "", nullptr, "-"},
+    {"record_without_file", {"--record"}, 64, false, 1.0f, "", "a file must follow '--record'"},
+    {"replay_without_file", {"--replay"}, 64, false, 1.0f, "", "a file must follow '--replay'"},
+    {"record_and_replay", {"--record", "a", "--replay", "b"}, 64, false, 1.0f, "",
+        "a replay is watched, not written down"},
+    {"fast_alone", {"--fast"}, 64, false, 1.0f, "", "--replay FILE is missing"},
 };
 
 // A failure shows the command line, not the bytes of the case.
@@ -59,6 +70,8 @@ TEST_P(Options, SetPrintAndEnd)
     const Case& c = GetParam();
     fullscreenAtStart = false;
     windowScale = 1.0f;
+    recordPath = replayPath = nullptr;
+    replayFast = false;
     std::vector<char*> argv = {(char*)"lumpeko"};
     for (const char* a : c.args)
         argv.push_back((char*)a);
@@ -74,6 +87,9 @@ TEST_P(Options, SetPrintAndEnd)
     if (status == -1) {
         EXPECT_EQ(fullscreenAtStart, c.fullscreen);
         EXPECT_EQ(windowScale, c.scale);
+        EXPECT_STREQ(recordPath, c.record);
+        EXPECT_STREQ(replayPath, c.replay);
+        EXPECT_EQ(replayFast, c.fast);
     }
     if (*c.out)
         EXPECT_NE(out.find(c.out), std::string::npos) << out;
@@ -87,6 +103,8 @@ TEST_P(Options, SetPrintAndEnd)
     }
     fullscreenAtStart = false;
     windowScale = 1.0f;
+    recordPath = replayPath = nullptr;
+    replayFast = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, Options, ::testing::ValuesIn(cases),

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "shell/shell.h"
 
@@ -42,7 +43,7 @@ Shown Play(PassBudget& budget, double tickMs, double passMs, double restMs, doub
 }
 
 struct Display {
-    const char* what;
+    const char* what; // also the case's name, in CamelCase
     double tickMs, passMs, restMs;
     double minFps;
     bool keepsPasses; // the display keeps up with the passes of before
@@ -68,12 +69,13 @@ TEST_P(Pacing, ShowsTheDisplaysRateAndKeepsThePassRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, Pacing,
-    ::testing::Values(Display {"a desktop at 60 Hz", 1000.0 / 60, 0.7, 2.5, 59.5, true},
+    ::testing::Values(Display {"ADesktopAt60Hz", 1000.0 / 60, 0.7, 2.5, 59.5, true},
         // Twice the frames, twice the browser's part of them.
-        Display {"a desktop at 120 Hz", 1000.0 / 120, 0.7, 2.0, 119, false},
-        Display {"a display at 50 Hz", 20.0, 0.7, 2.5, 49.5, true},
-        Display {"a phone-class CPU at 60 Hz", 1000.0 / 60, 2.8, 9.0, 55, false},
-        Display {"a slow pass at 144 Hz", 1000.0 / 144, 3.0, 1.5, 130, false}));
+        Display {"ADesktopAt120Hz", 1000.0 / 120, 0.7, 2.0, 119, false},
+        Display {"ADisplayAt50Hz", 20.0, 0.7, 2.5, 49.5, true},
+        Display {"APhoneClassCpuAt60Hz", 1000.0 / 60, 2.8, 9.0, 55, false},
+        Display {"ASlowPassAt144Hz", 1000.0 / 144, 3.0, 1.5, 130, false}),
+    [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.what); });
 
 // A page hidden for a minute, or busy elsewhere, comes back with the
 // budget it had.

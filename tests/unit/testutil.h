@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "shell/game.h"
@@ -72,6 +73,7 @@ inline void ResetGameState()
     td = td2 = 0;
     dt = 0;
     sdlgt = 0;
+    memset(str, 0, sizeof str);
     vesi.set(100, 320);
 }
 
