@@ -1,16 +1,17 @@
 #!/usr/bin/python3
-"""Writes the seed corpora of the two fuzz targets into corpus/.
+"""Writes the seed corpora of the fuzz targets into corpus/.
 
 The seeds are committed; run this only to change them.  Frame-set seeds are
 "info" files naming the frames that fuzz_frameset puts beside them: a.bmp
 (8 x 8, 24-bit), b.bmp (4 x 6, palettised), c.txt (not a bitmap) and
 sub/d.bmp.  Font seeds follow fuzz_font's layout: the length of font.ini in
 one byte, that of font.dat in two (0xFF / 0xFFFF: no such file), the two
-files, then font.raw.
+files, then font.raw.  Replay seeds are the recorded games kept as test
+fixtures in tests/replays/ (tools/replays.sh makes them), whole, cut short,
+without their trailer, and with a damaged byte.
 """
 
 import os
-import shutil
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -70,10 +71,29 @@ FONT = {
 }
 
 
+def replays():
+    folder = os.path.join(HERE, "..", "replays")
+    seeds = {}
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".replay"):
+            continue
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        stem = name[:-len(".replay")]
+        seeds[stem] = data
+        seeds[stem + "_no_trailer"] = data[:-32]
+        seeds[stem + "_cut"] = data[:len(data) // 2]
+        seeds[stem + "_damaged"] = data[:40] + bytes([data[40] ^ 0x5A]) + data[41:]
+    seeds["header_only"] = seeds["quit"][:24]
+    seeds["newer_format"] = seeds["quit"][:8] + bytes([9, 0]) + seeds["quit"][10:]
+    return seeds
+
+
+# Seeds of fixed crashes, named by their hash, join the folders by hand:
+# they stay.
 def write(name, seeds):
     folder = os.path.join(HERE, "corpus", name)
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    os.makedirs(folder, exist_ok=True)
     for seed, data in seeds.items():
         with open(os.path.join(folder, seed), "wb") as f:
             f.write(data)
@@ -81,3 +101,4 @@ def write(name, seeds):
 
 write("frameset", FRAMESET)
 write("font", FONT)
+write("replay", replays())
