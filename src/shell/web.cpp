@@ -83,8 +83,9 @@ EM_JS(double, BrowserMs, (), { return Module["sdlPacing"] ? Module["sdlPacing"].
 
 // Passes back to back for the budget of each animation frame. No pass
 // waits for anything: there is no frame limiter here either. A replay
-// watched as fast as it goes takes three quarters of each frame, whatever
-// the browser's part: nobody plays it.
+// watched as fast as it goes runs its passes for a tenth of a second before
+// the browser has its frame, whatever the display's pace: nobody plays it,
+// and the page still answers.
 PassBudget budget;
 
 void Frame()
@@ -107,7 +108,7 @@ void Frame()
         TellState();
         ++passes;
         elapsed = emscripten_get_now() - start;
-    } while (replayFast ? elapsed < 0.75 * budget.frameMs : budget.More(elapsed));
+    } while (replayFast ? elapsed < 100 : budget.More(elapsed));
     budget.End(elapsed, passes);
     PassesEnded();
 }
