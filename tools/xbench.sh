@@ -59,7 +59,7 @@ for lib in classic compat wine; do
             sh "$ROOT/tests/windows/prefix.sh" "$WINEPREFIX"
         fi
         # shellcheck source=../tests/e2e/lib.sh
-        . "$ROOT/tests/e2e/lib.sh"
+        . "$ROOT/tests/e2e/lib.sh" || exit 1
         count=$SCRATCH/passes
         start_x 24
         if [ "$lib" = wine ]; then

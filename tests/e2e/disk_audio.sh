@@ -1,7 +1,7 @@
 #!/bin/bash
 # With a working audio device (SDL's disk driver) nothing is printed; the
 # title screen is silent and the round's music is heard.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 open_title 24
 

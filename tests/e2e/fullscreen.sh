@@ -7,7 +7,7 @@
 # then, while with openbox now and then the two race and the X window stays
 # 1024x600 though Wine has made it fullscreen.
 #   fullscreen.sh keys|option
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 # white_share: the share of the screen, in percent, that shows the root.
 white_share() {

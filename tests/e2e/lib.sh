@@ -145,7 +145,7 @@ show_text() {
 trap _cleanup EXIT
 trap 'log "FAIL: interrupted (time limit ${E2E_LIMIT}s?)"; exit 1' INT TERM HUP
 
-SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/lumpeko-e2e.XXXXXX") || exit 1
+SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/lumpeko-e2e.XXXXXX") && [ -d "$SCRATCH" ] || exit 1
 GAME_OUT=$SCRATCH/game.out
 GAME_ERR=$SCRATCH/game.err
 GAME_AUDIO=$SCRATCH/audio.raw

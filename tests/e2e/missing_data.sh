@@ -3,10 +3,10 @@
 # missing one on standard output, does not crash on the title or in the
 # round, and Escape still ends it with status 0.
 #   missing_data.sh everything|title|FRAME-SET-DIRECTORY
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 WHAT=${1:?what to leave out}
-WORK=$SCRATCH/work
+WORK=${SCRATCH:?}/work
 mkdir -p "$WORK/data"
 case $WHAT in
 everything) ;;

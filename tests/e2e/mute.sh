@@ -1,7 +1,7 @@
 #!/bin/bash
 # M silences the music and every sound channel at once, a swear included,
 # and M again brings them back; the round plays on meanwhile.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 open_title 24
 to_round

@@ -2,7 +2,7 @@
 # An audio device that cannot open: the game says so once, in its own
 # Latin-1 words followed by SDL's error text, and plays on in silence. On
 # Windows (under Wine with no audio driver) it is DirectSound that fails.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 DRIVER=no_such_audio_driver
 

@@ -2,7 +2,7 @@
 # The command line needs no display: --help and --version print and end
 # with 0, a bad option or value says so on standard error and ends with 64,
 # and none of them opens a window or starts SDL.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 # run ARGS...: the game with no display at all; OUT, ERR and STATUS.
 run() {
@@ -19,7 +19,8 @@ for help in --help -h; do
     run "$help"
     [ "$STATUS" = 0 ] || fail "$help: status $STATUS"
     [ -z "$ERR" ] || fail "$help: standard error: $ERR"
-    for word in "Usage: lumpeko" --fullscreen -f "--scale N" --help --version \
+    for word in "Usage: lumpeko" --fullscreen -f "--scale N" "--record FILE" "--replay FILE" \
+        --fast --help --version \
         Space Up Left Right Down F11 Alt+Enter M Escape; do
         grep -qF -- "$word" "$SCRATCH/out" || fail "$help does not mention $word"
     done
@@ -45,4 +46,7 @@ extra      --fullscreen extra
 '4.5'      --scale 4.5
 'two'      --scale two
 '--scale'  --scale
+'--fast'   --fast
+'--replay' --replay
+'--record' --record a --replay b
 CASES

@@ -1,23 +1,20 @@
 #!/bin/bash
-# The round's first frames: the full-mark line, the heat bar at 30 of 120,
-# the power text "0.000000" at the top of the panel, and the stamina bar
-# sinking as time passes.
-. "$(dirname "$0")/lib.sh"
+# The round's first frame after a real Space: the full-mark line, the heat
+# bar at 30 of 120, the stamina bar, and the power text "0.000000" at the
+# top of the panel. How the meters then move, the recorded games check
+# exactly (e2e_replay_fixtures).
+. "$(dirname "$0")/lib.sh" || exit 1
 
 open_title 24
 to_round
 
-shot "$SCRATCH/first.ppm" || fail "no screenshot"
-observe 2500
-shot "$SCRATCH/later.ppm" || fail "no screenshot"
-
-/usr/bin/python3 - "$SCRATCH/first.ppm" "$SCRATCH/later.ppm" "$DATA/font1/font.dat" <<'PY' ||
+# The panel's checks, on a screenshot; their findings in the verdict.
+cat >"$SCRATCH/panel.py" <<'PY'
 import sys
 from PIL import Image
 
 first = Image.open(sys.argv[1]).convert("RGB").load()
-later = Image.open(sys.argv[2]).convert("RGB").load()
-widths = open(sys.argv[3], "rb").read()
+widths = open(sys.argv[2], "rb").read()
 bad = []
 
 for x in range(800, 1024):
@@ -42,11 +39,10 @@ def stamina_top(px):
             return y
     return None
 
-top1, top2 = stamina_top(first), stamina_top(later)
-if top1 is None or top2 is None:
-    bad.append("no stamina bar")
-elif not (top2 - top1 >= 6):
-    bad.append("the stamina bar did not sink: top row %d, then %d" % (top1, top2))
+# Stamina near 100: a bar of nearly 400 rows.
+top = stamina_top(first)
+if top is None or top > 165:
+    bad.append("the stamina bar's top row is %s, not near 161" % top)
 
 # "0.000000": red ink from x 810 to about the text's width.
 width = widths[ord("0")] * 7 + widths[ord(".")]
@@ -61,7 +57,15 @@ for b in bad:
     print(b, file=sys.stderr)
 sys.exit(1 if bad else 0)
 PY
-    fail "the round's panel is not as expected (screenshots in $SCRATCH)"
+
+panel_shown() {
+    _game_gone_check
+    shot "$SCRATCH/first.ppm" &&
+        /usr/bin/python3 "$SCRATCH/panel.py" "$SCRATCH/first.ppm" "$DATA/font1/font.dat" >"$VERDICT" 2>&1
+}
+# A screenshot may catch a picture as the library puts it on the window:
+# the next one must show it whole.
+poll 5 "the round's panel" panel_shown
 
 key_tap Escape
 expect_exit 0 5

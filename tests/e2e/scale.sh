@@ -3,7 +3,7 @@
 # library, which scales on the GPU; classic SDL cannot scale a window, so
 # there the game says so in one line on standard error and plays at
 # 1024x600.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 start_x 24 2560x1600
 start_game "$LUMPEKO_ROOT" -- --scale 2

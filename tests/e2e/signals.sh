@@ -5,7 +5,7 @@
 # SIGTERM and SIGINT end the game as closing the window does, with status 0.
 #   signals.sh TRIES
 E2E_LIMIT=${E2E_LIMIT:-80}
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 TRIES=${1:-2}
 # The game runs from the repository: no core files there.

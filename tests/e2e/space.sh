@@ -1,7 +1,7 @@
 #!/bin/bash
 # Space leaves the title for the round; a second Space changes nothing;
 # Escape then ends the game with status 0.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 open_title "${1:-24}"
 if img region "$SCRATCH/title.ppm" "$DATA/tausta2.bmp" $ROUND_BOX "$DEPTH" >/dev/null; then

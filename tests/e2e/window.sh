@@ -1,6 +1,6 @@
 #!/bin/bash
 # The game opens one window, captioned exactly "Lumpeko", 1024 by 600.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 start_x "${1:-24}"
 start_game "$LUMPEKO_ROOT"

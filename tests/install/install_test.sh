@@ -152,11 +152,19 @@ version=$(cd "$SCRATCH/elsewhere" && PATH="$SCRATCH/bin:$PATH" timeout 5 lumpeko
     fail "lumpeko --version through the launcher failed"
 [ "$version" = "Lumpeko $VERSION" ] ||
     fail "the launcher did not pass --version on: '$version'"
+# A replay named from where the player is, and the installed data: the same
+# game as in the repository, and a recording where the player asked.
+cp "$SRC/tests/replays/quit.replay" "$SCRATCH/elsewhere/"
+watched=$(cd "$SCRATCH/elsewhere" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    PATH="$SCRATCH/bin:$PATH" timeout 20 lumpeko --replay quit.replay --fast) ||
+    fail "the replay through the launcher failed: $watched"
+[ "$watched" = "$(sed -n 's/^quit 0 //p' "$SRC/tests/replays/outcomes.txt")" ] ||
+    fail "the installed game watched quit.replay as '$watched'"
 (
     cd "$SCRATCH/elsewhere"
     exec env -u SDL_VIDEODRIVER PATH="$SCRATCH/bin:$PATH" \
         SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$SCRATCH/audio.raw" \
-        SDL_DISKAUDIODELAY=46 lumpeko
+        SDL_DISKAUDIODELAY=46 lumpeko --record game.replay
 ) >"$SCRATCH/game.out" 2>"$SCRATCH/game.err" &
 GAME_PID=$!
 
@@ -191,6 +199,7 @@ GAME_PID=""
 [ "$status" -eq 0 ] || fail "exit status $status after Escape, expected 0"
 # It found every picture, frame set and sound where the launcher put it.
 [ ! -s "$SCRATCH/game.out" ] || fail "the installed game complained on standard output"
+[ -s "$SCRATCH/elsewhere/game.replay" ] || fail "no game.replay where the game was started"
 
 # --- uninstall --------------------------------------------------------------------
 

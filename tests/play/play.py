@@ -5,16 +5,6 @@ and from the data files (so the numbers follow the art when it changes).
   play.py bars SHOT
       -> "power P heat H stamina S hangover K": the length of each meter bar
          in steps (columns for the power, rows for the others)
-  play.py hitrange DATA
-      -> "LO HI FULL_LO FULL_HI": the powers of a throw whose water touches
-         the hot stones, and those that give it the longest touch
-  play.py flight DATA POWER
-      -> "HIT_FROM HIT_TO LAND HEAT": seconds after the throw at which the
-         water first and last touches the stones and lands, and the heat it
-         adds
-  play.py shows SHOT X Y FRAMESET
-      -> exit 0 if the screen at (X, Y) shows one of the frame set's frames,
-         its keyed-out pixels left aside
   play.py pose SHOT DATA
       -> "SET FRACTION": the bather's pose on the screen, as the frame set
          whose frame matches best, and the share of its pixels that match
@@ -24,13 +14,6 @@ import sys
 
 from PIL import Image
 
-# Where the round puts things; the water's speed is 3 px per hundredth of a
-# second on each axis, the power grows 10 per hundredth while Up is held.
-WATER_START = (100, 320)
-STONES_AT = (425, 445)
-SPEED = 3.0
-CHARGE = 10.0
-LANDING_Y = 800
 FOOT = 560
 
 
@@ -92,90 +75,6 @@ def frame_set(directory):
     return frames
 
 
-def collision_box(x, y, w, h):
-    return (x + 0.1 * w, y + 0.1 * h, x + 0.9 * w, y + 0.9 * h)
-
-
-def touching(a, b):
-    return not (a[3] < b[1] or a[1] > b[3] or a[2] < b[0] or a[0] > b[2])
-
-
-def simulate(data, power, dt=0.1):
-    """One throw charged up to `power` at a steady frame step `dt`, in the
-    order of a pass: flight, landing, charge, then the round's hit test.
-    Returns (first touch, last touch, landing) in seconds and the heat."""
-    ww, wh = frame_set(os.path.join(data, "vesi"))[0][0].size
-    sw, sh = frame_set(os.path.join(data, "kansi"))[0][0].size
-    stones = collision_box(STONES_AT[0], STONES_AT[1], sw, sh)
-    x, y = WATER_START
-    voima, falling, heat = 0.0, False, 0.0
-    first = last = None
-    step = 0
-    prev_dt = 0.0
-    while True:
-        step += 1
-        x += prev_dt * SPEED
-        if not falling:
-            if WATER_START[1] - y > voima:
-                falling = True
-            else:
-                y -= prev_dt * SPEED
-        else:
-            y += prev_dt * SPEED
-        t = step * dt / 100.0
-        if y > LANDING_Y:
-            return first, last, t, heat
-        if voima < power:
-            voima += dt * CHARGE
-        if touching(collision_box(x, y, ww, wh), stones):
-            heat += dt
-            first = t if first is None else first
-            last = t
-        prev_dt = dt
-
-
-def cmd_hitrange(data):
-    heats = {p: simulate(data, p)[3] for p in range(0, 301)}
-    hits = [p for p, h in heats.items() if h > 0]
-    if not hits:
-        print("no power hits the stones")
-        return 1
-    best = max(heats.values())
-    full = [p for p, h in heats.items() if h >= best - 0.5]
-    print("%d %d %d %d" % (min(hits), max(hits), min(full), max(full)))
-    return 0
-
-
-def cmd_flight(data, power):
-    first, last, land, heat = simulate(data, power)
-    print("%.3f %.3f %.3f %.1f" % (first or -1, last or -1, land, heat))
-    return 0
-
-
-def cmd_shows(shot_path, x, y, directory):
-    shot = Image.open(shot_path).convert("RGB")
-    px = shot.load()
-    best = None
-    for n, (pic, key) in enumerate(frame_set(directory)):
-        pp = pic.load()
-        bad = opaque = 0
-        for j in range(pic.height):
-            for i in range(pic.width):
-                want = pp[i, j]
-                if want == key or not (0 <= x + i < shot.width and 0 <= y + j < shot.height):
-                    continue
-                opaque += 1
-                if px[x + i, y + j] != want:
-                    bad += 1
-        if opaque and (best is None or bad < best[0]):
-            best = (bad, opaque, n)
-    if best is None:
-        print("%s has no opaque pixel" % directory)
-        return 1
-    print("frame %d of %s: %d of %d pixels differ" % (best[2], directory, best[0], best[1]))
-    return 0 if best[0] == 0 else 1
-
-
 # The bather's poses, all drawn at one place; his legs and bucket (ukko2)
 # are drawn over them.
 POSES = ("ukko", "kalja", "piiska", "kiuas")
@@ -222,14 +121,8 @@ def main(argv):
     cmd, args = argv[1], argv[2:]
     if cmd == "bars":
         return cmd_bars(args[0])
-    if cmd == "hitrange":
-        return cmd_hitrange(args[0])
-    if cmd == "flight":
-        return cmd_flight(args[0], float(args[1]))
     if cmd == "pose":
         return cmd_pose(args[0], args[1])
-    if cmd == "shows":
-        return cmd_shows(args[0], int(args[1]), int(args[2]), args[3])
     sys.exit(__doc__)
 
 

@@ -2,7 +2,7 @@
 # Down swears aloud, on the title screen and in the round, and does nothing
 # else; Escape in the middle of the round ends the game with status 0. The
 # round's tune is left out so that the swearing stands against silence.
-. "$(dirname "$0")/play.sh"
+. "$(dirname "$0")/play.sh" || exit 1
 
 open_title 24 "$(quiet_data)"
 focus

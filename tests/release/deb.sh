@@ -3,7 +3,8 @@
 # the tarball of HEAD, lintian finds no error and no warning in them, apt
 # resolves the package's dependencies, and the game extracted from it (not
 # installed) sits in Debian's places, starts from an unrelated directory
-# through /usr/games/lumpeko, shows its title and ends with Escape, status 0.
+# through /usr/games/lumpeko, shows its title and ends with Escape, status 0,
+# and watches a replay recorded with the repository's data.
 # Skipped (77) outside a git repository, e.g. in an unpacked tarball.
 #
 #   deb.sh SOURCE_DIR VERSION
@@ -16,7 +17,7 @@ VERSION=$2
     exit 77
 }
 # shellcheck source=SCRIPTDIR/../e2e/lib.sh
-. "$SRC/tests/e2e/lib.sh"
+. "$SRC/tests/e2e/lib.sh" || exit 1
 
 OUT=$SCRATCH/deb
 # Outside make's jobs: the package build runs its own make.
@@ -66,4 +67,11 @@ key_tap Escape
 expect_exit 0 5
 # It found every picture, frame set and sound where the launcher looked.
 [ ! -s "$GAME_OUT" ] || fail "the packaged game complained on standard output"
+# Its data is the repository's, though the font's licence went elsewhere:
+# a replay made here plays there.
+cp "$SRC/tests/replays/quit.replay" "$SCRATCH/elsewhere/"
+watched=$(cd "$SCRATCH/elsewhere" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    "$LUMPEKO" --replay quit.replay --fast 2>&1) || fail "the packaged game watched: $watched"
+[ "$watched" = "$(sed -n 's/^quit 0 //p' "$SRC/tests/replays/outcomes.txt")" ] ||
+    fail "the packaged game watched quit.replay as '$watched'"
 log "$(basename "$DEB"): built, lintian-clean, resolvable, and it plays"

@@ -10,7 +10,7 @@
 # SOAK_SEED (default 20240611) makes a run repeatable: the same seed gives
 # the same keys. SOAK_SPEED is the clock's speed-up (x10).
 E2E_LIMIT=${E2E_LIMIT:-100}
-. "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/../e2e/lib.sh" || exit 1
 
 # start_game runs $LUMPEKO.
 # shellcheck disable=SC2034

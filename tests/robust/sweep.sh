@@ -9,11 +9,14 @@
 #   sweep.sh --list        just the cases, one "KIND PATH" a line
 #
 # Each worker has an X server of its own and runs its share of the cases one
-# after the other. SWEEP_ONLY=REGEX keeps the matching cases alone. With
+# after the other. Between the keys the case waits for the game to show a
+# few pictures (PASSCOUNT, tools/passcount.c preloaded, counts them), not
+# for a guess of the time. SWEEP_ONLY=REGEX keeps the matching cases alone. With
 # LUMPEKO set to the sanitizer build (lumpeko_soak) and ASAN_OPTIONS and
 # UBSAN_OPTIONS giving exit statuses of their own, a report fails its case.
 E2E_LIMIT=${E2E_LIMIT:-150}
-. "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/../e2e/lib.sh" || exit 1
+: "${SCRATCH:?}" "${PASSCOUNT:?set PASSCOUNT to the passcount preload (libpasscount.so)}"
 
 # What the game loads, as in its start-up: the frame sets in their order
 # ("kansi" twice), then the pictures.
@@ -85,24 +88,46 @@ break_data() {
     esac
 }
 
+# shown: the pictures the game has shown so far, as passcount.c last wrote
+# them (every 16th).
+shown() {
+    local n=0
+    [ -s "$SCRATCH/flips" ] && read -r n _ < <(tail -n1 "$SCRATCH/flips")
+    echo "${n:-0}"
+}
+
+# pictures: until the game has shown some more pictures: its passes have
+# taken the keys before, and drawn with whatever data it has.
+pictures() {
+    local want=$(($(shown) + 16))
+    poll 20 "more pictures" _shown_at_least "$want"
+}
+_shown_at_least() {
+    _game_gone_check
+    [ "$(shown)" -ge "$1" ]
+}
+
 # One case, in a subshell of its own so that a failure ends only the case.
 run_case() {
     local kind=$1 path=$2
-    rm -rf "$WORK"
+    rm -rf "${WORK:?}"
     cp -al "$PRISTINE" "$WORK"
     break_data "$kind" "$path"
 
-    start_game "$WORK"
+    rm -f "$SCRATCH/flips"
+    start_game "$WORK" "LD_PRELOAD=$PASSCOUNT" "PASSCOUNT_FILE=$SCRATCH/flips"
     echo "$GAME_PID" >"$SCRATCH/case.pid"
     find_window
     focus
     key_tap space
-    observe 100
-    key_hold Up 150
+    pictures
+    key_down Up
+    pictures
+    key_up Up
     key_tap Left
     key_tap Right
     key_tap Down
-    observe 300
+    pictures
     key_tap Escape
     expect_exit 0 5
 
@@ -141,8 +166,8 @@ one_case() {
 # server; a line "ok|FAIL MS KIND PATH" for each in RESULTS.
 worker() {
     local list=$1 results=$2 kind path t0 rc
-    PRISTINE=$SCRATCH/pristine
-    WORK=$SCRATCH/work
+    PRISTINE=${SCRATCH:?}/pristine
+    WORK=${SCRATCH:?}/work
     mkdir -p "$PRISTINE"
     cp -r "$DATA" "$PRISTINE/"
     start_x 24

@@ -4,7 +4,7 @@
 # exe. Started from a folder without data/, the game finds the one beside
 # the exe; --scale says that this SDL cannot scale, and the window stays
 # 1024x600.
-. "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/../e2e/lib.sh" || exit 1
 
 [ "$SDL_LIB" = wine ] || fail "for the Windows build (LUMPEKO_SDL=wine)"
 BESIDE=$(ls "$LUMPEKO_ROOT")
