@@ -9,8 +9,13 @@ tools/xbench.sh's rows. Then what the page costs a visitor over a link of
 10 Mbit/s with 100 ms of latency, which the test server paces for every
 engine alike: a first visit's bytes and its time to the title, and a
 second visit's time with the server stopped; in Chromium also with its
-CPU slowed 4 times.
-  tools/webbench.py ZIP"""
+CPU slowed 4 times. With --timedemo, the timedemo alone instead: the
+recorded game of FILE watched as fast as it goes in each engine
+(window.lumpekoWatch), in passes a second from its first picture to its
+end.
+  tools/webbench.py ZIP
+  tools/webbench.py ZIP --timedemo FILE"""
+import base64
 import os
 import sys
 import time
@@ -106,6 +111,45 @@ def visits(session, name, throttle=None):
     return sent, first, again
 
 
+# The recorded game watched fast in a new game: from its first picture
+# (the new game's first screen update) to its end, with its passes.
+TIMEDEMO = """((data) => new Promise((done) => {
+  const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+  const before = window.lumpeko;
+  let t0 = 0;
+  const first = () => {
+    if (window.lumpeko !== before && window.lumpeko.sdlUpdates > 0) t0 = performance.now();
+    else requestAnimationFrame(first);
+  };
+  requestAnimationFrame(first);
+  window.lumpekoWatch(bytes, { fast: true }).then((end) =>
+    done([end && end.end ? end.end.passes : 0, performance.now() - t0]));
+}))"""
+
+
+def timedemo(session, name, data):
+    site = session.site(sys.argv[1])
+    b = session.browser(engine_name=name)
+    b.open(site.url)
+    b.wait("the title", B.title_shown(b), 120)
+    passes, ms = b.js(TIMEDEMO + "(%s)" % repr(data))
+    b.close()
+    session.browsers.remove(b)
+    if not passes:
+        B.fail("the timedemo did not end")
+    return passes * 1000 / ms
+
+
+def timedemos(session):
+    with open(sys.argv[3], "rb") as f:
+        data = base64.b64encode(f.read()).decode()
+    for name in B.ENGINES:
+        try:
+            print("%-44s %12.0f" % ("browser zip in " + NAMES[name], timedemo(session, name, data)))
+        except B.Failure as e:
+            print("%-44s %s" % ("browser zip in " + NAMES[name], e))
+
+
 def bench(session):
     for name in B.ENGINES:
         try:
@@ -127,6 +171,9 @@ def bench(session):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    if len(sys.argv) == 4 and sys.argv[2] == "--timedemo":
+        B.run(timedemos)
+    elif len(sys.argv) == 2:
+        B.run(bench)
+    else:
         sys.exit(__doc__)
-    B.run(bench)

@@ -1,9 +1,12 @@
 #!/bin/bash
 # Passes of the main loop per second of the real game on a real X server
-# (Xvfb, depth 24), on the title screen and in the round, on classic SDL 1.2
-# and on the SDL2-backed library, of the Windows zip under Wine when there
-# is one, and of the browser zip in Chromium, Firefox and WebKitGTK
-# (tools/webbench.py).
+# (Xvfb, depth 24), on the title screen and in the round, played and
+# recorded (--record), on classic SDL 1.2 and on the SDL2-backed library,
+# of the Windows zip under Wine when there is one, and of the browser zip
+# in Chromium, Firefox and WebKitGTK (tools/webbench.py). Then the
+# timedemo: one recorded game (tools/timedemo.script, written down by
+# lumpeko_shots) watched as fast as it goes on each of them, the same
+# passes everywhere.
 # Part of make bench.
 #   tools/xbench.sh BUILD_DIR [WINDOWS_BUILD_DIR [WEB_BUILD_DIR]]
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,13 +39,44 @@ rate() {
     awk -v n="$((n2 - n1))" -v t="$((t2 - t1))" 'BEGIN { printf "%6.0f", (t > 0 ? n * 1000 / t : 0) }'
 }
 
+TIMEDEMO=$BUILD/timedemo.replay
+mkdir -p "$BUILD/test-tmp"
+(cd "$ROOT" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$BUILD/lumpeko_shots" script \
+    tools/timedemo.script "$BUILD/test-tmp" --record "$TIMEDEMO" >/dev/null 2>&1)
+
 echo
 echo "Passes per second of the game under Xvfb at depth 24 (the mean over 3 s):"
 echo
 printf '%-44s %12s %10s\n' "" "title screen" "round"
-for lib in classic compat wine; do
+for run in classic classic-record compat compat-record wine wine-record web timedemo-classic \
+    timedemo-compat timedemo-wine timedemo-web; do
+    case $run in
+    web | timedemo-web)
+        if [ -f "$WEB_ZIP" ] && command -v chromium >/dev/null; then
+            more=()
+            [ "$run" = timedemo-web ] && more=(--timedemo "$TIMEDEMO")
+            TMPDIR=$BUILD/test-tmp /usr/bin/python3 "$ROOT/tools/webbench.py" "$WEB_ZIP" "${more[@]}" \
+                2>/dev/null || echo "xbench: the run $run failed"
+        else
+            printf '%-44s %s\n' "browser zip" "no zip (make web) or no Chromium"
+        fi
+        continue
+        ;;
+    esac
+    lib=${run#timedemo-}
+    lib=${lib%-record}
+    record=()
+    case $run in *-record) record=(-- --record "$BUILD/test-tmp/bench.replay") ;; esac
+    [ "$run" = timedemo-classic ] && {
+        echo
+        echo "The timedemo, $(sed -n 's/^replay: .*, \([0-9]*\) passes.*/\1/p' <(cd "$ROOT" &&
+            SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$BUILD/lumpeko" --replay "$TIMEDEMO" --fast))" \
+            "passes watched as fast as they go (--replay --fast), passes per second:"
+        echo
+    }
     (
         export LUMPEKO=$BUILD/lumpeko LUMPEKO_ROOT=$ROOT LUMPEKO_SDL=$lib E2E_LIMIT=40
+        case $run in timedemo-*) E2E_LIMIT=150 ;; esac
         [ "$lib" = compat ] && [ ! -e /usr/lib/x86_64-linux-gnu/sdl12-compat/libSDL-1.2.so.0 ] && {
             printf '%-44s %s\n' "SDL2-backed SDL 1.2" "not installed (libsdl1.2-compat)"
             exit 0
@@ -62,10 +96,35 @@ for lib in classic compat wine; do
         . "$ROOT/tests/e2e/lib.sh" || exit 1
         count=$SCRATCH/passes
         start_x 24
+        case $lib in
+        classic) name="classic SDL 1.2.15" ;;
+        compat) name="SDL2-backed SDL 1.2 (sdl12-compat)" ;;
+        wine) name="Windows zip, classic SDL 1.2.15 under Wine" ;;
+        esac
+        case $run in
+        timedemo-*)
+            # From the first title seen to the outcome line, both polled
+            # every 25 ms: the passes alone, not the start-up.
+            start_game "$LUMPEKO_ROOT" SDL_AUDIODRIVER=dummy -- --replay "$TIMEDEMO" --fast
+            find_window 20
+            wait_title 20
+            t0=$(now_ms)
+            poll 120 "the timedemo's end" grep -q '^replay: ' "$GAME_OUT"
+            t1=$(now_ms)
+            focus
+            key_tap Escape
+            wait_exit 10
+            n=$(sed -n 's/^replay: .*, \([0-9]*\) passes.*/\1/p' "$GAME_OUT")
+            printf '%-44s %12s\n' "$name" \
+                "$(awk -v n="$n" -v t="$((t1 - t0))" 'BEGIN { printf "%6.0f", n * 1000 / t }')"
+            exit 0
+            ;;
+        esac
         if [ "$lib" = wine ]; then
-            start_game "$LUMPEKO_ROOT" SDL_AUDIODRIVER=dummy WINEDEBUG=-all,+bitblt
+            start_game "$LUMPEKO_ROOT" SDL_AUDIODRIVER=dummy WINEDEBUG=-all,+bitblt "${record[@]}"
         else
-            start_game "$LUMPEKO_ROOT" SDL_AUDIODRIVER=dummy LD_PRELOAD="$PRELOAD" PASSCOUNT_FILE="$count"
+            start_game "$LUMPEKO_ROOT" SDL_AUDIODRIVER=dummy LD_PRELOAD="$PRELOAD" \
+                PASSCOUNT_FILE="$count" "${record[@]}"
         fi
         find_window
         focus
@@ -76,17 +135,7 @@ for lib in classic compat wine; do
         round=$(rate 3)
         key_tap Escape
         expect_exit 0 5
-        case $lib in
-        classic) name="classic SDL 1.2.15" ;;
-        compat) name="SDL2-backed SDL 1.2 (sdl12-compat)" ;;
-        wine) name="Windows zip, classic SDL 1.2.15 under Wine" ;;
-        esac
+        [ ${#record[@]} = 0 ] || name="$name, recording"
         printf '%-44s %12s %10s\n' "$name" "$title" "$round"
-    ) 2>/dev/null || echo "xbench: the run on $lib failed"
+    ) 2>/dev/null || echo "xbench: the run $run failed"
 done
-if [ -f "$WEB_ZIP" ] && command -v chromium >/dev/null; then
-    TMPDIR=$BUILD/test-tmp /usr/bin/python3 "$ROOT/tools/webbench.py" "$WEB_ZIP" 2>/dev/null ||
-        echo "xbench: the run in the browser failed"
-else
-    printf '%-44s %s\n' "browser zip" "no zip (make web) or no Chromium"
-fi
