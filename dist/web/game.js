@@ -1,19 +1,32 @@
 // The game's life in the page: a game started from the loaded code and
-// data, its end (the canvas keeps the last frame, the page says so), and a
-// fresh game to play again. The game itself tells the page whether its
-// round has started and whether its sound is muted (Module.onState, from
+// data, or a replay watched; its end (the canvas keeps the last frame, the
+// page says how it ended and offers what comes next), and a fresh game to
+// play again. The game itself tells the page whether its round has
+// started and whether its sound is muted (Module.onState, from
 // src/shell/web.cpp): Start dims in the round, Sound shows a cross while
-// muted.
+// muted. At its end it gives the page its recording (Module.onGameEnd).
 import { askForUpdate } from './offline.js';
+import { complaint, endNote, outcomeLine } from './replays.js';
+
+// The replay the page gives the game, as the one file of its command line.
+const REPLAY_FILE = 'replay';
+// Escape, as the game hears it from the page.
+const ESCAPE = 27;
 
 // fail(text) shows what went wrong. The game offers the page running(),
-// pictureStarts(), playAgain() and key(code, down); begin() starts the
-// first game once the code and data are there and the page's input
-// (input.js) listens, and calls shown() once its first picture is made.
+// pictureStarts(), playAgain(), key(code, down), and for replays.js
+// recording(), watch(bytes, options), showing() and tell(text); begin()
+// starts the first game once the code and data are there and the page's
+// input (input.js) listens, and calls shown() once its first picture is
+// made.
 export function life(fail) {
   const canvas = document.getElementById('canvas');
   const status = document.getElementById('status');
   const endedNote = document.getElementById('ended');
+  const endedText = document.getElementById('ended-text');
+  const endedKeys = document.getElementById('ended-keys');
+  const saveButton = document.getElementById('save');
+  const watchingNote = document.getElementById('watching');
   const controls = [...document.querySelectorAll('#pad [data-key]')];
   let code = null;
   let input = null;
@@ -22,6 +35,13 @@ export function life(fail) {
   let muted = false;
   let endedAt = 0;
   let shown = null;
+  // The game running, as the page started it: {replay, name, resolve,
+  // end, line, error, recording}.
+  let now = null;
+  // The last game played to its end, {bytes, made}, for Save.
+  let kept = null;
+  // A replay asked for while a game runs: it starts at that game's end.
+  let next = null;
 
   function showState() {
     for (const c of controls) {
@@ -30,7 +50,8 @@ export function life(fail) {
     }
   }
 
-  function start() {
+  // A game, or with replay = {bytes, fast, name, resolve} a replay watched.
+  function start(replay) {
     running = true;
     endedAt = 0;
     started = false;
@@ -40,15 +61,26 @@ export function life(fail) {
     delete document.body.dataset.exitStatus;
     endedNote.hidden = true;
     status.hidden = true;
+    watchingNote.hidden = !replay;
+    document.body.classList.toggle('watching', !!replay);
     input.checkFocus();
+    const run = now = { replay: !!replay, name: replay ? replay.name : '', resolve: replay && replay.resolve,
+                        end: null, line: null, error: null, recording: null };
     const game = {
       canvas: canvas,
       wasmBinary: code.wasm,
       // Every game gets the same bytes: the file system keeps views of
       // them, and the game only ever reads its data.
       getPreloadedPackage: () => code.data.buffer,
-      print: (text) => { console.log(text); },
-      printErr: (text) => { console.warn(text); },
+      print: (text) => {
+        console.log(text);
+        if (text.startsWith('replay: ')) run.line = text;
+      },
+      printErr: (text) => {
+        console.warn(text);
+        const said = complaint(text, REPLAY_FILE);
+        if (said !== null) run.error = said;
+      },
       onExit: ended,
       onAbort: (what) => {
         running = false;
@@ -62,55 +94,120 @@ export function life(fail) {
         muted = nowMuted;
         showState();
       },
+      // Before onExit: how the game ended, with its recording when played.
+      onGameEnd: (o) => {
+        run.recording = o.recording;
+        if (o.recording) kept = { bytes: o.recording, made: new Date() };
+        run.end = { end: o.end, status: o.status, clock: o.clock, lasted: o.lasted, passes: o.passes,
+                    state: o.state, replay: o.replay };
+      },
     };
+    if (replay) {
+      game.replay = replay.bytes;
+      game.arguments = ['--replay', REPLAY_FILE].concat(replay.fast ? ['--fast'] : []);
+    }
     // For pages that embed the game, and for tests.
     window.lumpeko = game;
     window.Lumpeko(game);
   }
 
   // The game has ended by itself: the canvas keeps its last frame (the end
-  // picture of a round), and the page says so.
+  // picture of a round), and the page says how it ended.
   function ended(exitCode) {
     running = false;
     endedAt = performance.now();
     input.releaseAll();
     showState();
-    const why = exitCode === 0 ? 'you left the sauna.' : exitCode === 1 ? 'the round is over.' :
-      'it stopped with status ' + exitCode + '.';
-    endedNote.innerHTML = '';
-    endedNote.appendChild(document.createTextNode('The game has ended: ' + why + ' '));
-    const again = document.createElement('span');
-    again.innerHTML = input.touchUi() ? 'Tap the picture or Start to play again.' :
-      'Press <kbd>Space</kbd> or click to play again.' +
-      (input.padSeen() ? ' On a gamepad: <kbd>A</kbd> or <kbd>Start</kbd>.' : '');
-    endedNote.appendChild(again);
-    endedNote.hidden = false;
+    watchingNote.hidden = true;
+    document.body.classList.remove('watching');
+    const run = now;
+    const told = { status: exitCode, replay: run.replay, end: run.end,
+                   line: run.line || (run.end && !run.replay ? outcomeLine(run.end) : null),
+                   error: run.error, name: run.name, recording: run.recording };
     document.body.dataset.exitStatus = String(exitCode);
+    if (run.resolve) run.resolve(told);
+    window.dispatchEvent(new CustomEvent('lumpekoend', { detail: told }));
+    if (next) {
+      const replay = next;
+      next = null;
+      start(replay);
+      return;
+    }
+    endedText.textContent = endNote(told);
+    // Save only what was played: a replay watched is a file already.
+    saveButton.hidden = run.replay || !kept;
+    endedKeys.innerHTML = input.touchUi() ? 'Tap the picture or Start to play again.' :
+      '<kbd>Space</kbd> or a click plays again' + (saveButton.hidden ? '' : ', <kbd>S</kbd> saves the replay') +
+      ', <kbd>W</kbd> watches one.' + (input.padSeen() ? ' On a gamepad: <kbd>A</kbd> or <kbd>Start</kbd>.' : '');
+    endedNote.hidden = false;
     input.checkFocus();
     askForUpdate();
   }
 
   // A key still held from the game, or pressed in the same moment, does not
-  // start the next one at once.
-  function playAgain() {
+  // start the next one at once; the note's own button (now) does.
+  function playAgain(atOnce) {
     if (running || !endedAt || !code) return;
-    if (performance.now() - endedAt < 800) return;
-    start();
+    if (!atOnce && performance.now() - endedAt < 800) return;
+    start(null);
   }
+
+  // The game running hears Escape, which ends a game or a replay; once
+  // it is there to hear it.
+  function stop() {
+    if (!running) return;
+    if (window.lumpeko.sdlKey) {
+      window.lumpeko.sdlKey(ESCAPE, true);
+      window.lumpeko.sdlKey(ESCAPE, false);
+    } else {
+      requestAnimationFrame(stop);
+    }
+  }
+
+  document.getElementById('again').addEventListener('click', () => playAgain(true));
+  document.getElementById('stop').addEventListener('click', stop);
 
   return {
     running: () => running,
     // On the title and at the end a tap on the picture is Start.
     pictureStarts: () => !started || !running,
-    playAgain: playAgain,
+    playAgain: () => playAgain(false),
     key: (keyCode, down) => {
       if (window.lumpeko && window.lumpeko.sdlKey) window.lumpeko.sdlKey(keyCode, down);
+    },
+    recording: () => kept,
+    // The end note shows, with its buttons.
+    showing: () => !running && !!endedAt,
+    // Something to say in the end note, when it shows.
+    tell(text) {
+      console.warn(text);
+      if (!running && endedAt) endedText.textContent = text;
+    },
+    // A replay of bytes, at its pace or fast, instead of the game running
+    // (which ends as Escape would end it) or once the page has loaded.
+    // Resolves to its end, as the lumpekoend event tells it, or to null
+    // when another replay is asked for before it starts.
+    watch(bytes, options) {
+      return new Promise((resolve) => {
+        if (next && next.resolve) next.resolve(null);
+        next = { bytes: bytes, fast: !!options.fast, name: options.name || 'replay', resolve: resolve };
+        if (!code) return;
+        if (running) {
+          stop();
+        } else {
+          const replay = next;
+          next = null;
+          start(replay);
+        }
+      });
     },
     begin(loaded, pageInput, firstShown) {
       code = loaded;
       input = pageInput;
       shown = firstShown;
-      start();
+      const replay = next;
+      next = null;
+      start(replay);
     },
   };
 }

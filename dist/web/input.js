@@ -107,6 +107,11 @@ export function padKeys(p) {
 const GAME_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space',
                            'PageUp', 'PageDown', 'Home', 'End', 'F11']);
 
+// The page's own buttons, in its notes: neither the picture nor a key.
+function pageButton(el) {
+  return !!(el && el.closest && el.closest('button, a, input'));
+}
+
 // The page's keys, fingers and gamepads for the game, which offers
 // running(), pictureStarts(), playAgain() and key(code, down). firstTouch()
 // hears the first touch on a screen that did not say it has touch.
@@ -131,7 +136,9 @@ export function listen(game, touchUi, firstTouch) {
       firstTouch();
       checkFocus();
     }
-    e.preventDefault();
+    // A tap on one of the page's buttons (the notes') is the browser's to
+    // turn into a click; every other touch is the game's alone.
+    if (![...e.changedTouches].every((t) => pageButton(t.target))) e.preventDefault();
     const changed = [...e.changedTouches].map((t) => ({ id: t.identifier,
       on: e.type === 'touchstart' ? where(t.target) :
         e.type === 'touchmove' ? where(document.elementFromPoint(t.clientX, t.clientY)) : '' }));
@@ -139,7 +146,7 @@ export function listen(game, touchUi, firstTouch) {
   }
   function where(el) {
     const control = el && el.closest && el.closest('[data-key]');
-    return control ? control.dataset.key : el && frame.contains(el) ? 'picture' : '';
+    return control ? control.dataset.key : el && frame.contains(el) && !pageButton(el) ? 'picture' : '';
   }
   for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
     document.addEventListener(type, touched, { passive: false, capture: true });
@@ -196,6 +203,9 @@ export function listen(game, touchUi, firstTouch) {
     if (e.code === 'Space' && !e.repeat) game.playAgain();
   }, true);
   window.addEventListener('keyup', (e) => {
+    // Space plays again, and never presses a note's button that has the
+    // focus (a button takes Space as its key-up).
+    if (e.code === 'Space' && !e.ctrlKey && !e.metaKey) e.preventDefault();
     if (e.keyCode === 27 && escapeKept) {
       escapeKept = false;
       e.stopImmediatePropagation();
@@ -217,7 +227,9 @@ export function listen(game, touchUi, firstTouch) {
   window.addEventListener('focus', checkFocus);
   window.addEventListener('blur', checkFocus);
   frame.addEventListener('mousedown', () => { window.focus(); checkFocus(); });
-  frame.addEventListener('click', () => game.playAgain());
+  frame.addEventListener('click', (e) => {
+    if (!pageButton(e.target)) game.playAgain();
+  });
 
   return {
     touchUi: () => touchUi,

@@ -1,8 +1,8 @@
 // The page's own start: it loads the game's files, meanwhile lays the page
 // out and listens for the player, says how far it got, and starts the
 // game. Each concern is a module of its own: layout.js, input.js,
-// loading.js, offline.js, game.js; release.js is what tools/web.sh fills
-// in.
+// loading.js, offline.js, game.js, replays.js; release.js is what
+// tools/web.sh fills in.
 import { RELEASE, FILES } from './release.js';
 import { load } from './loading.js';
 import { keep } from './offline.js';
@@ -41,14 +41,15 @@ if (!document.body.dataset.error) {
 // The page's other modules come while the game's files do: asked for with
 // the page, they took the requests a server answers at once (six, on
 // HTTP/1.1) and the game's files waited a round trip.
-const [{ fit }, { listen }, { life }] = await Promise.all([
-  import('./layout.js'), import('./input.js'), import('./game.js')]);
+const [{ fit }, { listen }, { life }, { offer }] = await Promise.all([
+  import('./layout.js'), import('./input.js'), import('./game.js'), import('./replays.js')]);
 
 // Touch controls on touch screens, and from the first touch where the
 // browser did not say it has one.
 const touchUi = navigator.maxTouchPoints > 0 || !!(window.matchMedia && matchMedia('(any-pointer: coarse)').matches);
 const game = life(fail);
 const input = listen(game, touchUi, () => fit(true));
+offer(game);
 window.addEventListener('resize', () => fit(input.touchUi()));
 fit(touchUi);
 
