@@ -33,7 +33,7 @@ import threading
 import time
 import zipfile
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 ROOT = os.environ.get("LUMPEKO_ROOT") or os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DATA = os.path.join(ROOT, "data")
@@ -63,7 +63,7 @@ KEYS = {
     "space": (" ", "Space", 32), "escape": ("Escape", "Escape", 27),
     "return": ("Enter", "Enter", 13), "f11": ("F11", "F11", 122), "m": ("m", "KeyM", 77),
     "left alt": ("Alt", "AltLeft", 18), "page down": ("PageDown", "PageDown", 34),
-    "f5": ("F5", "F5", 116), "r": ("r", "KeyR", 82),
+    "f5": ("F5", "F5", 116), "r": ("r", "KeyR", 82), "s": ("s", "KeyS", 83), "w": ("w", "KeyW", 87),
 }
 ALT, CTRL = 1, 2  # the modifier bits of the protocol's key events
 
@@ -147,7 +147,8 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 class Browser:
     """One page in one browser engine. An engine (chromium.py, firefox.py,
     webkit.py) gives the primitives: evaluate, navigate, size, key, click,
-    touch, screenshot, before_load and close. What the tests do with them
+    touch, screenshot, before_load, download, the file picker's
+    (expect_picker, answer_picker) and close. What the tests do with them
     is written once, here."""
 
     # The engine's name, as the tests' names carry it; whether it runs a
@@ -156,6 +157,8 @@ class Browser:
     name = None
     preload = True
     touch_events = False
+    # Whether its keys work a focused button, as a keyboard's do.
+    keys_work_buttons = True
 
     def __init__(self, scratch):
         self.scratch = scratch
@@ -206,6 +209,11 @@ class Browser:
         self.key(name, True, modifiers)
         self.frames(2)
         self.key(name, False, modifiers)
+
+    def phone(self, width, height):
+        """This page becomes a phone's of that size, with touch as far as
+        the engine has it (touch())."""
+        raise NotImplementedError
 
     def centre(self, selector):
         """The centre of an element of the page, in CSS pixels."""
@@ -281,6 +289,53 @@ class Browser:
     def exit_status(self):
         return self.js("document.body.dataset.exitStatus ?? null")
 
+    # --- files in and out ----------------------------------------------------
+
+    def download(self, act, size):
+        """What the page downloads when act() runs, as the engine saves it
+        to the disk: the file's name and its bytes. size: how many bytes
+        the page offers, for an engine that tells of no download's end."""
+        raise NotImplementedError
+
+    def pick(self, act, path):
+        """act() opens the page's file picker (a click on its file input,
+        which the page must make); the engine's picker then gives the page
+        the file at path."""
+        before = self.js("""(() => {
+            const input = document.getElementById('replay-file');
+            if (!input.lumpekoClicks) {
+              input.lumpekoClicks = 0;
+              input.addEventListener('click', () => input.lumpekoClicks++);
+            }
+            return input.lumpekoClicks;
+        })()""")
+        self.expect_picker()
+        act()
+        self.wait_js("the page to open its file picker",
+                     "document.getElementById('replay-file').lumpekoClicks > %d" % before, 10)
+        self.answer_picker(path)
+
+    def expect_picker(self):
+        """Before the page opens its file picker: the engine is to report
+        it."""
+
+    def answer_picker(self, path):
+        raise NotImplementedError
+
+    def drop(self, name, data):
+        """A file of that name and bytes dragged onto the page's picture and
+        dropped, as a browser hands it over; the page must take each step
+        of the drag for itself (else the browser would open the file)."""
+        taken = self.js("""((b64, name) => {
+            const dt = new DataTransfer();
+            dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));
+            const target = document.getElementById('canvas');
+            return ['dragenter', 'dragover', 'drop'].map((type) => !target.dispatchEvent(
+              new DragEvent(type, {bubbles: true, cancelable: true, dataTransfer: dt})));
+        })(%s, %s)""" % (json.dumps(base64.b64encode(data).decode()), json.dumps(name)))
+        if taken != [True, True, True]:
+            fail("the page did not take a dropped file (dragenter, dragover, drop: %s)" % taken)
+
     def save(self, name, picture=None):
         picture = picture or self.canvas()
         if picture:
@@ -336,6 +391,20 @@ def private_tmp():
     return tempfile.mkdtemp(prefix="lumpeko-web.", dir="/tmp")
 
 
+def spawn(args, **options):
+    """A process of the test's in a session of its own, which stop() ends
+    with all it started. It dies with the test: a test killed at its time
+    limit (SIGKILL, which the test cannot catch) takes its browsers, their
+    displays and sound servers with it."""
+    return subprocess.Popen(DIES_WITH_PARENT + list(args), start_new_session=True, **options)
+
+
+# Runs a command that is killed when its parent dies (PR_SET_PDEATHSIG):
+# util-linux's, from Debian's essential packages. Not a preexec_fn: the
+# test's server thread runs already, and a forked child may run no Python.
+DIES_WITH_PARENT = ["setpriv", "--pdeathsig", "KILL", "--"]
+
+
 def stop(proc, grace=10):
     """Ends a process started in a session of its own, and all it started."""
     if proc and proc.poll() is None:
@@ -376,7 +445,6 @@ def at_title(session, width=W, height=H, before_load=None):
 
 def differing(a, b):
     """How many pixels differ, and the box around them."""
-    from PIL import ImageChops
     d = ImageChops.difference(a, b)
     box = d.getbbox()
     if not box:
@@ -394,7 +462,53 @@ BATHER_BOX = (10, 285, 300, 545)
 
 def pose(b):
     """The bather's pose in the page's frame: ukko, kalja, piiska or kiuas."""
-    return play.pose_of(b.canvas(BATHER_BOX), DATA)[0]
+    return pose_of(b.canvas(BATHER_BOX))[0]
+
+
+def pose_of(picture):
+    """The pose in a picture of the round, as play.pose_of reads it (the
+    frame whose pixels, but for its colour key and the legs drawn over it,
+    match best, and that share), in a twentieth of its time: a wait polls
+    it while the browser beside it needs the machine."""
+    x, y = play.POSE_AT
+    best = ("none", 0.0)
+    for name, pic, counted in pose_frames():
+        d = different(picture.crop((x, y, x + pic.width, y + pic.height)), pic).histogram(counted)
+        if sum(d) and d[0] / sum(d) > best[1]:
+            best = (name, d[0] / sum(d))
+    return best
+
+
+def different(a, b):
+    """255 where two RGB pictures differ, else 0."""
+    red, green, blue = ImageChops.difference(a, b).split()
+    return ImageChops.lighter(ImageChops.lighter(red, green), blue).point(lambda v: 255 if v else 0)
+
+
+@functools.lru_cache(maxsize=None)
+def pose_frames():
+    """Each pose's frames, with the pixels that tell it (255): neither its
+    colour key nor under the legs."""
+    legs, legs_key = play.frame_set(os.path.join(DATA, "ukko2"))[0]
+    frames = []
+    for name in play.POSES:
+        for pic, key in play.frame_set(os.path.join(DATA, name)):
+            covered = Image.new("L", pic.size, 0)
+            covered.paste(different(legs, Image.new("RGB", legs.size, legs_key)),
+                          (play.LEGS_AT[0] - play.POSE_AT[0], play.LEGS_AT[1] - play.POSE_AT[1]))
+            frames.append((name, pic, ImageChops.subtract(different(pic, Image.new("RGB", pic.size, key)), covered)))
+    return frames
+
+
+def power(b):
+    """The power bar, alone."""
+    return bars(b.canvas(BARS_BOXES[0]))[0]
+
+
+def in_round(b):
+    """A test that the round shows: its heat bar, which the title has not,
+    at least where a round starts."""
+    return lambda: bars(b.canvas(*BARS_BOXES))[1] >= 100
 
 
 def bars(picture):

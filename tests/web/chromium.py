@@ -29,15 +29,17 @@ class Browser(B.Browser):
         env.pop("DISPLAY", None)
         # As root Chromium needs --no-sandbox; the machine's network is
         # closed, so nothing runs in the background that would reach out.
-        self.proc = subprocess.Popen(
+        self.proc = B.spawn(
             ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
              "--disable-background-networking", "--disable-component-update", "--disable-sync",
              "--disable-quic", "--disable-features=Translate,MediaRouter", "--mute-audio",
              "--hide-scrollbars", "--remote-debugging-port=0", "--user-data-dir=" + self.profile,
              "--window-size=%d,%d" % (width, height), "about:blank"],
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(scratch, "chromium.log"), "w"),
-            env=env, start_new_session=True)
+            env=env)
         self.seq = 0
+        self.downloads = None
+        self.choosers = None
         # Not yet in its session's list: a start that fails closes it here.
         try:
             self._connect(width, height)
@@ -99,6 +101,15 @@ class Browser(B.Browser):
         if method == "Runtime.consoleAPICalled":
             args = m["params"]["args"]
             self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
+        elif method == "Browser.downloadWillBegin" and self.downloads is not None:
+            p = m["params"]
+            self.downloads[p["guid"]] = [p["suggestedFilename"], None]
+        elif method == "Browser.downloadProgress" and self.downloads is not None:
+            p = m["params"]
+            if p["state"] != "inProgress" and p["guid"] in self.downloads:
+                self.downloads[p["guid"]][1] = p["state"]
+        elif method == "Page.fileChooserOpened" and self.choosers is not None:
+            self.choosers.append(m["params"])
         elif method == "Runtime.exceptionThrown":
             d = m["params"]["exceptionDetails"]
             self.console.append("exception: " + d.get("exception", {}).get("description", d.get("text", "")))
@@ -127,8 +138,10 @@ class Browser(B.Browser):
         key, code, kc = B.KEYS[name]
         params = dict(type="keyDown" if down else "keyUp", key=key, code=code, windowsVirtualKeyCode=kc,
                       nativeVirtualKeyCode=kc, modifiers=modifiers)
-        if down and len(key) == 1:
-            params["text"] = key
+        # A key that makes a character (Enter's is a return) has it sent
+        # too: the page's keypress, and Enter's work on a button, come of it.
+        if down and (len(key) == 1 or key == "Enter"):
+            params["text"] = "\r" if key == "Enter" else key
         self.call("Input.dispatchKeyEvent", **params)
 
     def click(self, x, y):
@@ -141,11 +154,43 @@ class Browser(B.Browser):
                   mobile=True)
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
 
+    def phone(self, width, height):
+        self.mobile(width, height)
+
     def touch(self, kind, *points):
         """Fingers as (id, x, y): touchStart with every finger down so far,
         touchMove, touchEnd with the fingers that lift, touchCancel."""
         self.call("Input.dispatchTouchEvent", type=kind,
                   touchPoints=[dict(id=i, x=x, y=y) for i, x, y in points])
+
+    def download(self, act, size):
+        """Saved as the download's id in a folder of the test's, and told
+        when it is whole."""
+        folder = os.path.join(self.scratch, "downloads")
+        if self.downloads is None:
+            os.makedirs(folder)
+            self.call("Browser.setDownloadBehavior", behavior="allowAndName", downloadPath=folder,
+                      eventsEnabled=True)
+        self.downloads = {}
+        act()
+        # Any command brings the events that came before its answer.
+        guid = self.wait("a download", lambda: self.js("true") and next(
+            (g for g, (_, state) in self.downloads.items() if state), None), 30)
+        name, state = self.downloads[guid]
+        if state != "completed":
+            B.fail("the download of %s ended %s" % (name, state))
+        with open(os.path.join(folder, guid), "rb") as f:
+            data = f.read()
+        return name, data
+
+    def expect_picker(self):
+        if self.choosers is None:
+            self.call("Page.setInterceptFileChooserDialog", enabled=True)
+        self.choosers = []
+
+    def answer_picker(self, path):
+        opened = self.wait("Chromium's file picker", lambda: self.js("true") and self.choosers, 10)[0]
+        self.call("DOM.setFileInputFiles", files=[path], backendNodeId=opened["backendNodeId"])
 
     def screenshot(self, path):
         """What the page shows, as a PNG file."""

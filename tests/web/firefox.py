@@ -15,9 +15,12 @@ import browser as B
 import webdriver
 
 # Only what the tests need: the rest of automation's settings Firefox
-# makes itself. Touch events are off on a desktop unless asked for.
+# makes itself. Touch events are off on a desktop unless asked for; on,
+# they are there as on a desktop with a touch screen (no touch points
+# told, so the page shows its controls from the first touch), and a page
+# can become a phone's by its size alone (phone()).
 PREFS = """user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("dom.w3c_touch_events.enabled", %d);
+user_pref("dom.w3c_touch_events.enabled", 1);
 """
 
 
@@ -44,12 +47,11 @@ class SoundServer:
     def __init__(self, folder):
         self.socket = os.path.join(folder, "pulse", "native")
         env = dict(os.environ, XDG_RUNTIME_DIR=folder, HOME=folder, XDG_CONFIG_HOME=folder)
-        self.proc = subprocess.Popen(
+        self.proc = B.spawn(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
              "--use-pid-file=no", "--log-target=stderr",
              "-L", "module-null-sink sink_name=null", "-L", "module-native-protocol-unix auth-anonymous=1"],
-            stdout=subprocess.DEVNULL, stderr=open(os.path.join(folder, "pulseaudio.log"), "w"), env=env,
-            start_new_session=True)
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(folder, "pulseaudio.log"), "w"), env=env)
         end = time.time() + 30
         while not os.path.exists(self.socket):
             if self.proc.poll() is not None or time.time() > end:
@@ -61,33 +63,39 @@ class SoundServer:
 
 
 class Browser(webdriver.Browser):
-    """Headless Firefox with one page, at 1024x600 unless told otherwise;
-    touch=True turns its touch events on."""
+    """Headless Firefox with one page, at 1024x600 unless told otherwise,
+    its touch events on (touch=True changes nothing)."""
 
     name = "firefox"
+    touch_events = True
+    # Its keys reach the page, keypress and all, but a focused button,
+    # even on a page of nothing else, takes neither Enter nor Space from
+    # them.
+    keys_work_buttons = False
 
     def __init__(self, scratch, width=B.W, height=B.H, touch=False):
         super().__init__(scratch)
-        self.touch_events = touch
         self.ws = None
         self.sound = None
         self.proc = None
         self.seq = 0
+        self.downloads = None
+        self.dialogs = None
         self.tmp = B.private_tmp()
         profile = os.path.join(scratch, "profile")
         os.makedirs(profile)
         with open(os.path.join(profile, "user.js"), "w") as f:
-            f.write(PREFS % touch)
+            f.write(PREFS)
         try:
             self.sound = SoundServer(self.tmp)
             env = dict(os.environ, TMPDIR=self.tmp, HOME=scratch, XDG_CONFIG_HOME=scratch, XDG_CACHE_HOME=scratch,
                        PULSE_SERVER="unix:" + self.sound.socket, MOZ_CRASHREPORTER_DISABLE="1")
             env.pop("DISPLAY", None)
             self.log = os.path.join(scratch, "firefox.log")
-            self.proc = subprocess.Popen(
+            self.proc = B.spawn(
                 ["firefox-esr", "--headless", "--no-remote", "--profile", profile, "--remote-debugging-port", "0",
                  "--width", str(width), "--height", str(height), "about:blank"],
-                stdout=subprocess.DEVNULL, stderr=open(self.log, "w"), env=env, start_new_session=True)
+                stdout=subprocess.DEVNULL, stderr=open(self.log, "w"), env=env)
             self._connect(width, height)
         except BaseException:
             self.close()
@@ -125,7 +133,11 @@ class Browser(webdriver.Browser):
         return m.get("result", {})
 
     def _event(self, m):
-        if m.get("method") == "log.entryAdded":
+        if m.get("method") == "browsingContext.downloadEnd" and self.downloads is not None:
+            self.downloads.append(m["params"])
+        elif m.get("method") == "input.fileDialogOpened" and self.dialogs is not None:
+            self.dialogs.append(m["params"])
+        elif m.get("method") == "log.entryAdded":
             entry = m["params"]
             self.console.append(("exception: " if entry.get("type") == "javascript" else "") + entry.get("text", ""))
 
@@ -143,11 +155,45 @@ class Browser(webdriver.Browser):
         self.call("browsingContext.setViewport", context=self.context,
                   viewport={"width": width, "height": height}, devicePixelRatio=1)
 
+    def phone(self, width, height):
+        self.size(width, height)
+
     def before_load(self, source):
         self.call("script.addPreloadScript", functionDeclaration="() => {\n%s\n}" % source)
 
     def perform(self, sources):
         self.call("input.performActions", context=self.context, actions=sources)
+
+    def download(self, act, size):
+        """Saved in a folder of the test's; its end says where. Moved
+        aside then: Firefox gives a name taken another of its own."""
+        if self.downloads is None:
+            folder = os.path.join(self.scratch, "downloads")
+            os.makedirs(folder)
+            self.call("browser.setDownloadBehavior",
+                      downloadBehavior={"type": "allowed", "destinationFolder": folder})
+            self.call("session.subscribe", events=["browsingContext.downloadEnd"])
+        self.downloads = []
+        act()
+        # Any command brings the events that came before its answer.
+        end = self.wait("a download", lambda: self.js("true") and self.downloads, 30)[0]
+        if end.get("status") != "complete" or not end.get("filepath"):
+            B.fail("the download ended %s" % end)
+        with open(end["filepath"], "rb") as f:
+            data = f.read()
+        name = os.path.basename(end["filepath"])
+        os.rename(end["filepath"], os.path.join(self.scratch, "%d-%s" % (time.time_ns(), name)))
+        return name, data
+
+    def expect_picker(self):
+        if self.dialogs is None:
+            self.call("session.subscribe", events=["input.fileDialogOpened"])
+        self.dialogs = []
+
+    def answer_picker(self, path):
+        opened = self.wait("Firefox's file picker", lambda: self.js("true") and self.dialogs, 10)[0]
+        self.call("input.setFiles", context=self.context, element={"sharedId": opened["element"]["sharedId"]},
+                  files=[path])
 
     def screenshot(self, path):
         with open(path, "wb") as f:

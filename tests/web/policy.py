@@ -2,12 +2,15 @@
 """The page's own Content-Security-Policy: no inline script or style, no
 eval, nothing from elsewhere; and nothing the page does breaks it. A
 listener, in place before the page's scripts, records every
-securitypolicyviolation while the test plays: a round and a fresh game by
-keys, the touch controls on a phone (which show what the game tells the
+securitypolicyviolation while the test plays: a round by keys, its
+recording saved and a replay dropped on the page and watched, a fresh
+game, the touch controls on a phone (which show what the game tells the
 page: Start idle in the round, Sound crossed out while muted), and a
 second visit with the server stopped. At the end an inline script and a
 style attribute, added by the test, must be refused and reported, so the
 policy is in force and the listener hears it."""
+
+import os
 
 import browser as B
 
@@ -42,10 +45,6 @@ def none_reported(b, during):
     B.log("no violation %s" % during)
 
 
-def in_round(b):
-    return lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100
-
-
 def has_class(b, key, name):
     return b.js("document.querySelector('[data-key=%s]').classList.contains('%s')" % (key, name))
 
@@ -66,52 +65,58 @@ def test(session):
             B.fail("the policy's %s is %s" % (name, directives.get(name)))
 
     # A round by keys: a throw, a beer, the whisk, the sound off and on,
-    # the end, and a fresh game.
+    # the end; its recording saved, a replay dropped and watched, and a
+    # fresh game.
     b.tap("space")
-    b.wait("the round", in_round(b), 10)
+    b.wait("the round", B.in_round(b), 10)
     b.key("up")
-    b.wait("the power to charge", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
+    b.wait("the power to charge", lambda: B.power(b) > 0, 10)
     b.key("up", False)
     for key in ("left", "right", "m", "m"):
         b.tap(key)
         b.frames(2)
+    b.js("addEventListener('lumpekoend', (e) => { window.lumpekoLast = e.detail; })")
     b.tap("escape")
     b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
+    b.download(lambda: b.tap("s"), b.js("window.lumpekoLast.recording.length"))
+    with open(os.path.join(B.ROOT, "tests", "replays", "closed.replay"), "rb") as f:
+        b.drop("closed.replay", f.read())
+    b.wait_js("the replay dropped, to its end", "window.lumpekoLast.replay && "
+              "document.body.dataset.exitStatus === '0'", 30)
     b.wait("a fresh game after Space", lambda: (b.tap("space"), b.exit_status() is None)[1], 10)
     b.wait("the fresh game's title", B.title_shown(b), 30)
-    none_reported(b, "in a round and a fresh game by keys")
+    none_reported(b, "in a round by keys, a replay saved and one watched, and a fresh game")
 
-    # The touch controls on a phone, and what the game tells the page.
-    p = session.browser(390, 844, touch=True)
-    p.before_load(LISTEN)
-    p.open(site.url)
-    p.wait("the title on a phone", B.title_shown(p), 60)
-    if has_class(p, "space", "idle") or has_class(p, "m", "muted"):
+    # The same page on a phone: the touch controls, and what the game
+    # tells the page.
+    b.phone(390, 844)
+    b.wait("the phone's width", lambda: b.js("innerWidth") == 390, 10)
+    if has_class(b, "space", "idle") or has_class(b, "m", "muted"):
         B.fail("on the title Start shows idle or Sound muted")
-    # Where the browser said nothing of touch (desktop Firefox), the
-    # controls come with the first touch: a tap on the picture, which
-    # starts the round as Start does.
-    if p.js("document.getElementById('pad').hidden"):
-        x, y = p.centre("#frame")
-        p.touch("touchStart", (1, x, y))
-        p.touch("touchEnd", (1, x, y))
+    # Where the browser said nothing of touch, the controls come with the
+    # first touch: a tap on the picture, which starts the round as Start
+    # does.
+    if b.js("document.getElementById('pad').hidden"):
+        x, y = b.centre("#frame")
+        b.touch("touchStart", (1, x, y))
+        b.touch("touchEnd", (1, x, y))
     else:
-        tap(p, "space", 1)
-    p.wait("the round by touch", in_round(p), 10)
-    p.wait("Start idle in the round", lambda: has_class(p, "space", "idle"), 10)
-    tap(p, "m", 2)
-    p.wait("Sound crossed out", lambda: has_class(p, "m", "muted"), 10)
-    p.tap("m")
-    p.wait("Sound back from the keyboard's M", lambda: not has_class(p, "m", "muted"), 10)
-    x, y = p.centre('[data-key="up"]')
-    p.touch("touchStart", (3, x, y))
-    p.wait("the power to charge by touch", lambda: B.bars(p.canvas(*B.BARS_BOXES))[0] >= 120, 10)
-    p.touch("touchEnd", (3, x, y))
-    p.tap("escape")
-    p.wait_js("the end of the game on the phone", "document.body.dataset.exitStatus === '0'", 10)
-    if has_class(p, "space", "idle"):
+        tap(b, "space", 1)
+    b.wait("the round by touch", B.in_round(b), 10)
+    b.wait("Start idle in the round", lambda: has_class(b, "space", "idle"), 10)
+    tap(b, "m", 2)
+    b.wait("Sound crossed out", lambda: has_class(b, "m", "muted"), 10)
+    b.tap("m")
+    b.wait("Sound back from the keyboard's M", lambda: not has_class(b, "m", "muted"), 10)
+    x, y = b.centre('[data-key="up"]')
+    b.touch("touchStart", (3, x, y))
+    b.wait("the power to charge by touch", lambda: B.power(b) > 0, 10)
+    b.touch("touchEnd", (3, x, y))
+    b.tap("escape")
+    b.wait_js("the end of the game on the phone", "document.body.dataset.exitStatus === '0'", 10)
+    if has_class(b, "space", "idle"):
         B.fail("at the end Start still shows idle")
-    none_reported(p, "with the touch controls")
+    none_reported(b, "with the touch controls")
 
     # A second visit with the server stopped, and a round in it.
     b.wait_js("the page kept for offline play", KEPT, 30)
@@ -120,7 +125,7 @@ def test(session):
     b.open(site.url)
     b.wait("the title with the server stopped", B.title_shown(b), 30)
     b.tap("space")
-    b.wait("the round with the server stopped", in_round(b), 10)
+    b.wait("the round with the server stopped", B.in_round(b), 10)
     none_reported(b, "in a second visit with the server stopped")
 
     # What the policy is for: the page's own script and style only.

@@ -1,28 +1,22 @@
 #!/usr/bin/python3
-"""The round in the browser, at the game's own pace and clock, read from
-the canvas as the desktop's playthroughs read the window.
+"""The round in the browser, read from the canvas as the desktop's
+playthroughs read the window. The rules themselves (the meters, a throw,
+the ends) are held against the desktop's through recorded games
+(replays.py), not against the clock of a busy machine: here the page's
+part, waiting only on what the game shows.
 
   round.py keys     a round by keys, in every engine: Space starts it, a
-                    held Up charges the power bar, Left drinks a beer and
-                    a tap of Up puts it down; F11
-                    and Alt+Enter where the browser has no fullscreen for
-                    elements (an iPhone's Safari) throw nothing and the
-                    game plays on; Escape ends the game with status 0, the
-                    page keeps the last frame and says so; Space plays
-                    again; Escape on the title, and a click plays again
-  round.py stamina  Up held until the bather faints: status 1, and the
-                    page keeps the end picture
-  round.py meters   Space starts the round: its background, the heat at 30
-                    of 120, no hangover, no power, and the stamina draining
-  round.py throw    a throw: held Up charges the power bar to 120 columns at
-                    a cost in stamina; released, the bather sits idle, the
-                    power stays while the water flies and empties when it
-                    lands
-  round.py hidden   a minute in another tab: while hidden the game makes no
-                    pass and no sound; back, the round goes on with the
-                    meters it had
+                    held Up throws and charges the power bar, Left drinks
+                    a beer and a tap of Up puts it down; F11 and Alt+Enter
+                    where the browser has no fullscreen for elements (an
+                    iPhone's Safari) throw nothing and the game plays on;
+                    Escape ends the game with status 0, the page keeps the
+                    last frame and says so; Space plays again; Escape on
+                    the title, and a click plays again
+  round.py hidden   five minutes of the game's clock in another tab: while
+                    hidden the game makes no pass and no sound; back, the
+                    round goes on with the meters it had
 """
-import os
 import sys
 import time
 
@@ -36,75 +30,13 @@ ROUND_BOX = (0, 0, 790, 270)
 
 
 def into_round(session, before_load=None):
-    """A browser with the game in the round, and the time Space was sent."""
+    """A browser with the game in the round."""
     b = B.at_title(session, before_load=before_load)[1]
     b.tap("space")
-    started = time.time()
     background = Image.open(B.DATA + "/tausta2.bmp").convert("RGB").crop(ROUND_BOX)
     b.wait("the round's background", lambda: (lambda c: c is not None and B.differing(
         c.crop(ROUND_BOX), background)[0] == 0)(b.canvas(ROUND_BOX)), 10)
-    return b, started
-
-
-def meters(session):
-    b, started = into_round(session)
-    power, heat, stamina, hangover = B.bars(b.canvas(*B.BARS_BOXES))
-    # The stamina drains from the first frame of the round, one a second
-    # (four rows); a busy machine reads it later.
-    full = 400 - 4 * int(time.time() - started + 1)
-    B.log("bars: power %d, heat %d, stamina %d, hangover %d" % (power, heat, stamina, hangover))
-    if (power, heat, hangover) != (0, 100, 0) or not full - 2 <= stamina <= 400:
-        B.fail("the round starts with bars of power %d, heat %d, stamina %d and hangover %d, not 0, 100, "
-               "%d to 400 and 0" % (power, heat, stamina, hangover, full - 2))
-    # One stamina a second, four rows of the bar.
-    start = time.time()
-    b.wait("the stamina to drain", lambda: B.bars(b.canvas(*B.BARS_BOXES))[2] <= stamina - 4, 20)
-    B.log("the stamina bar lost 4 rows in %.1f s" % (time.time() - start))
-
-
-def throw(session):
-    b = into_round(session)[0]
-    stamina0 = B.bars(b.canvas(*B.BARS_BOXES))[2]
-    start = time.time()
-    b.key("up")
-    b.wait("the power bar to fill", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
-    b.key("up", False)
-
-    # The pass that takes the release draws the bather idle and charges no
-    # more: that frame shows the final power, the water still in flight.
-    def released():
-        c = b.canvas(B.BATHER_BOX, *B.BARS_BOXES)
-        return c if B.play.pose_of(c, B.DATA)[0] == "ukko" else None
-    frame = b.wait("the bather idle after Up was released", released, 10)
-    power, heat, stamina, _ = B.bars(frame)
-    B.log("charged: power %d columns, stamina %d rows from %d" % (power, stamina, stamina0))
-    # 300 is 120 columns. The last pass's charge carries it past: a little
-    # at the game's usual pace, up to the screen's edge (214 columns, a
-    # power of 535) when a busy machine makes a pass slow.
-    if power < 120:
-        B.fail("a power bar of %d columns after a full charge, not 120" % power)
-    # Each unit of power costs 0.1 stamina: the stamina bar falls by as many
-    # rows as the power bar has columns, and by four rows a second besides;
-    # at the edge the bar shows only that the power got there.
-    drop = stamina0 - stamina
-    decay = 4 * (time.time() - start) + 5
-    if drop < power - 2 or (power < 214 and drop > power + decay):
-        B.fail("the stamina bar fell by %d rows during a charge to %d columns" % (drop, power))
-    flying = 0
-
-    def landed():
-        nonlocal flying
-        got = B.bars(b.canvas(*B.BARS_BOXES))[0]
-        if got == 0:
-            return True
-        if got != power:
-            B.fail("a power bar of %d columns while the water flies, not %d" % (got, power))
-        flying += 1
-        return False
-    b.wait("the water to land (the power bar to empty)", landed, 20)
-    B.log("%d frames showed the water in flight at %d columns" % (flying, power))
-    if B.bars(b.canvas(*B.BARS_BOXES))[1] != 100:
-        B.fail("a throw at full power heated the sauna")
+    return b
 
 
 # What the page throws from now on, gathered in the page.
@@ -126,14 +58,14 @@ NO_FULLSCREEN = """(() => {
 
 
 def keys(session):
-    b = into_round(session)[0]
+    b = into_round(session)
     b.js(ERRORS)
+    # A throw: the pose, and the power charging while Up is held.
     b.key("up")
     b.wait("the bather to throw", lambda: B.pose(b) == "kiuas", 10)
-    b.wait("the power bar to fill", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
+    b.wait("the power bar to charge", lambda: B.power(b) > 0, 10)
     b.key("up", False)
     b.wait("the bather idle after Up was released", lambda: B.pose(b) == "ukko", 10)
-    b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
     b.tap("left")
     b.wait("the bather to drink", lambda: B.pose(b) == "kalja", 10)
     # A release of Up ends a beer at once.
@@ -160,17 +92,17 @@ def keys(session):
     b.wait_js("the end of the game", "document.body.dataset.exitStatus !== undefined", 10)
     if b.exit_status() != "0":
         B.fail("Escape ended the game with status %s, not 0" % b.exit_status())
-    said = b.js("document.getElementById('ended').hidden ? '' : document.getElementById('ended').textContent")
-    if "ended" not in said or "Space" not in said:
-        B.fail("the page does not say that the game has ended and how to play again: %r" % said)
+    said = b.js("document.getElementById('ended').hidden ? '' : document.getElementById('ended').innerText")
+    if "The bather left the sauna." not in said or "Space" not in said:
+        B.fail("the page does not say how the game ended and how to play again: %r" % said)
     kept = b.canvas()
     updates = b.js("window.lumpeko.sdlUpdates")
     b.frames(10)
     if b.js("window.lumpeko.sdlUpdates") != updates or B.differing(b.canvas(), kept)[0]:
         B.fail("the game went on drawing after it ended")
-    if B.bars(kept)[1] != 100:
+    if B.bars(kept)[1] < 100:
         B.fail("the canvas did not keep the round, the last frame")
-    B.log("Escape: status 0, the last frame kept, and the page says: %s" % said)
+    B.log("Escape: status 0, the last frame kept, and the page says: %s" % " ".join(said.split()))
 
     b.play_again()
     b.wait("the fresh game's title", B.title_shown(b), 30)
@@ -183,33 +115,7 @@ def keys(session):
     b.play_again(lambda: b.click(*b.centre("#frame")))
     b.wait("the title after a click", B.title_shown(b), 30)
     b.tap("space")
-    b.wait("the round after a click", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
-
-
-# Date.now, which SDL's ticks read, runs four times as fast from now on:
-# the game's every rate follows its clock, and a round ends sooner.
-FAST = """(() => {
-  const now = Date.now.bind(Date), from = now();
-  Date.now = () => from + (now() - from) * 4;
-})()"""
-
-
-def stamina(session):
-    b = into_round(session)[0]
-    b.js(FAST)
-    # Charge after charge, each at a cost in stamina, until he faints.
-    b.key("up")
-    status = b.wait_js("the round to end", "document.body.dataset.exitStatus ?? null", 60)
-    b.key("up", False)
-    if status != "1":
-        B.fail("out of stamina the game ended with status %s, not 1" % status)
-    path = os.path.join(b.scratch, "end.png")
-    b.save("end")
-    if B.play.cmd_shows(path, 500, 400, os.path.join(B.DATA, "stamina")) != 0:
-        B.fail("the page does not keep the end picture of data/stamina at (500, 400)")
-    said = b.js("document.getElementById('ended').textContent")
-    if "round is over" not in said:
-        B.fail("at the end of the round the page says: %r" % said)
+    b.wait("the round after a click", B.in_round(b), 10)
 
 
 # Date.now, which SDL's ticks read, runs ahead by what the test adds.
@@ -221,14 +127,16 @@ SKEW = """(() => {
 
 
 def hidden(session):
-    b = into_round(session, SKEW)[0]
+    b = into_round(session, SKEW)
     b.js(sound.TAP)
     b.wait("the round's tune", lambda: sound.heard(sound.since(b, 0)) > 0, 10)
-    before = B.bars(b.canvas(*B.BARS_BOXES))
+    before, read_before = B.bars(b.canvas(*B.BARS_BOXES)), time.time()
     b.hide()
     b.wait_js("the page hidden", "document.visibilityState === 'hidden'", 10)
-    # A minute away, on SDL's clock; the real wait shows that nothing runs.
-    b.js("window.lumpekoSkew += 60000")
+    # Five minutes away on SDL's clock, which would end the round by the
+    # time and faint the bather three times over; the real wait shows that
+    # nothing runs.
+    b.js("window.lumpekoSkew += 300000")
     updates, heard = b.js("window.lumpeko.sdlUpdates"), sound.mark(b)
     b.wait("five of the tap's buffers while hidden", lambda: sound.mark(b) >= heard + 5, 20)
     if b.js("window.lumpeko.sdlUpdates") != updates:
@@ -239,16 +147,19 @@ def hidden(session):
     b.show()
     b.wait_js("the page shown again", "document.visibilityState === 'visible'", 10)
     b.wait_js("passes again", "window.lumpeko.sdlUpdates > %d" % (updates + 20), 10)
-    after = B.bars(b.canvas(*B.BARS_BOXES))
-    B.log("meters before %s, after a minute hidden %s" % (before, after))
-    # A second or two of stamina (four rows each) at most; a minute is 240.
-    if b.exit_status() is not None or after[1] != before[1] or not before[2] - 12 <= after[2] <= before[2]:
-        B.fail("a minute hidden took the meters from %s to %s (status %s)" % (before, after, b.exit_status()))
+    after, read_after = B.bars(b.canvas(*B.BARS_BOXES)), time.time()
+    B.log("meters before %s, after five minutes hidden %s, %.1f s apart" % (before, after, read_after - read_before))
+    # The stamina drains four rows a second of the game's clock, which ran
+    # at most as long as the two readings lie apart; five minutes would be
+    # 1200 rows.
+    most = 4 * (read_after - read_before) + 2
+    if b.exit_status() is not None or after[1] != before[1] or not before[2] - most <= after[2] <= before[2]:
+        B.fail("five minutes hidden took the meters from %s to %s (status %s)" % (before, after, b.exit_status()))
     b.wait("the tune again", lambda: sound.heard(sound.since(b, sound.mark(b) - 1)) > 0, 10)
 
 
 if __name__ == "__main__":
-    tests = {"meters": meters, "throw": throw, "hidden": hidden, "keys": keys, "stamina": stamina}
+    tests = {"hidden": hidden, "keys": keys}
     if len(sys.argv) != 2 or sys.argv[1] not in tests:
         sys.exit(__doc__)
     B.run(tests[sys.argv[1]])

@@ -77,9 +77,16 @@ def gaps_after_onset(buffers):
 # buffer's worth, though the game runs the same passes as in Chromium,
 # which drops none. There single gaps are shown, not held against the
 # game (the README says so), but a tune with more than 5 % of it missing
-# fails: a driver that lost one of its parts every buffer would.
+# fails: a driver that lost one of its parts every buffer would. Most of
+# all they drop as the sound starts, while the round's first passes keep
+# the page's thread busy and the engine has nothing in hand yet (Firefox
+# once lost a quarter of the first two of the tap's buffers): the 5 % are
+# held against the tune once it plays steadily, from its third buffer
+# on, and its start may lose no more than half of its first two.
 GAPS_SHOWN_ONLY = ("firefox", "webkit")
 GAPS_MOST = 0.05
+STARTING = 2
+STARTING_MOST = 0.5
 
 
 # When the page saw its first key.
@@ -109,18 +116,24 @@ def test(session):
     if came - key > 3000:
         B.fail("the tune came %.2f s after the first key, not within 3 s" % ((came - key) / 1000))
 
-    # The tune of the round, without a gap, while the game runs its passes.
+    # The tune of the round, without a gap, while the game runs its passes:
+    # 3 s of it after its start.
     start = mark(b)
-    b.wait("3 s of the tune", lambda: heard(since(b, start)) >= 9, 30)
+    b.wait("3 s of the tune", lambda: heard(since(b, start)) >= STARTING + 9, 30)
     tune = since(b, start)
     gaps = gaps_after_onset(tune)
     B.log("the tune: %d buffers of 16384 samples heard, peak %.3f, gaps at (buffer, sample, length) %s" % (
         heard(tune), max(x[0] for x in tune), gaps[:10]))
     if gaps and b.name not in GAPS_SHOWN_ONLY:
         B.fail("the tune has gaps, at (buffer, sample, length) %s" % gaps[:10])
-    missing = sum(n for _, _, n in gaps) / (16384.0 * len(tune))
-    if missing > GAPS_MOST:
-        B.fail("%.1f %% of the tune is missing, more than a busy machine explains" % (100 * missing))
+    first = next(i for i, x in enumerate(tune) if x[0] > 0.05)
+    for what, part, most in (("its start", lambda i: i < first + STARTING, STARTING_MOST),
+                             ("the steady tune", lambda i: i >= first + STARTING, GAPS_MOST)):
+        buffers = sum(1 for i in range(first, len(tune)) if part(i))
+        missing = sum(n for i, _, n in gaps if part(i)) / (16384.0 * buffers)
+        B.log("%s: %d buffers, %.1f %% missing" % (what, buffers, 100 * missing))
+        if missing > most:
+            B.fail("%.1f %% of %s is missing, more than a busy machine explains" % (100 * missing, what))
 
     # M: silence, however long; M again: the tune where it would be.
     b.tap("m")

@@ -27,7 +27,11 @@ emulation with touch, and in every engine as far as it sends touch.
                     third finger neither release nor press what the first
                     holds; a finger sliding off and a cancelled touch
                     release it; a pinch and a double tap neither zoom nor
-                    scroll; at the end a tap plays again
+                    scroll; at the end the note's buttons, each at least
+                    48x48 and over no control, take a tap: Save downloads
+                    the recording, Watch opens the file picker, and Stop
+                    stops the replay picked (the controls dimmed meanwhile,
+                    but Sound); a tap on the picture plays again
   touch.py gamepad  a stand-in gamepad: Start begins the round, the d-pad
                     charges a throw, the left stick throws, A plays again
 """
@@ -206,7 +210,8 @@ def held_throw(b):
     sx, sy = finger_on(b, "down")
     b.touch("touchStart", (2, tx, ty), (3, sx, sy))
     b.touch("touchEnd", (3, sx, sy))
-    b.wait("the power to charge", lambda: fainted(b) or B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
+    b.wait("the power to charge", lambda: fainted(b) or B.power(b) > 0, 10)
+    b.frames(5)
     if not fainted(b) and B.pose(b) != "kiuas":
         B.fail("a second finger released the throw")
     b.touch("touchEnd", (2, tx, ty))
@@ -241,7 +246,7 @@ def play(session):
     if not b.js("document.querySelector('[data-key=up]').classList.contains('down')"):
         B.fail("the held Throw does not look pressed")
     # Two more fingers, on Swear and on the picture, land and lift: the
-    # bather throws on, and the power charges to the full 120 columns.
+    # bather throws on, and the power charges.
     sx, sy = finger_on(b, "down")
     fx, fy = b.centre("#frame")
     b.touch("touchStart", (1, tx, ty), (2, sx, sy))
@@ -251,21 +256,19 @@ def play(session):
     b.frames(5)
     if B.pose(b) != "kiuas":
         B.fail("the other fingers released the throw")
-    b.wait("the power to charge", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
+    b.wait("the power to charge", lambda: B.power(b) > 0, 10)
     # The first finger slides off Throw onto the picture: released.
     b.touch("touchMove", (1, fx, fy))
     b.wait("the bather idle after the finger slid off", lambda: B.pose(b) == "ukko", 10)
     if b.js("document.querySelector('[data-key=up]').classList.contains('down')"):
         B.fail("Throw still looks pressed after the finger slid off it")
     b.touch("touchEnd", (1, fx, fy))
-    b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
 
     # A cancelled touch lets go of what it held.
     b.touch("touchStart", (4, tx, ty))
     b.wait("the bather to throw again", lambda: B.pose(b) == "kiuas", 10)
     b.touch("touchCancel")
     b.wait("the bather idle after the touch was cancelled", lambda: B.pose(b) == "ukko", 10)
-    b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
 
     # Beer: the bather drinks.
     bx, by = finger_on(b, "left")
@@ -287,16 +290,60 @@ def play(session):
     if got["scale"] != 1 or got["scroll"] != [0, 0]:
         B.fail("a pinch and a double tap zoomed the page to %s or scrolled it to %s" % (got["scale"], got["scroll"]))
 
-    # The end (Escape, from a keyboard), then a tap on the picture.
+    # The end (Escape, from a keyboard). The note's buttons take a tap
+    # each: Save downloads the game's recording, Watch opens the picker,
+    # and Stop stops the replay picked. Then a tap on the picture plays
+    # again.
+    b.js("addEventListener('lumpekoend', (e) => { window.lumpekoLast = e.detail; })")
     b.tap("escape")
     b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
-    said = b.js("document.getElementById('ended').textContent")
+    said = b.js("document.getElementById('ended').innerText")
     if "Tap" not in said or "Space" in said or "click" in said:
         B.fail("on a touch screen the page says: %r" % said)
-    b.wait("a fresh game after a tap", lambda: (b.touch("touchStart", (9, fx, fy)), b.touch(
-        "touchEnd", (9, fx, fy)), b.js("document.body.dataset.exitStatus === undefined"))[2], 10)
+    fingers_fit(b, "#again", "#save", "#watch")
+    b.screenshot(os.path.join(b.scratch, "phone-ended.png"))
+    size = b.js("window.lumpekoLast.recording.length")
+    name, data = b.download(lambda: tap_on(b, "#save", 10), size)
+    if len(data) != size:
+        B.fail("a tap on Save downloaded %d bytes, not the recording's %d" % (len(data), size))
+    b.pick(lambda: tap_on(b, "#watch", 11), os.path.join(B.ROOT, "tests", "replays", "time.replay"))
+    b.wait_js("the note of a replay watched", "!document.getElementById('watching').hidden", 30)
+    fingers_fit(b, "#stop")
+    b.screenshot(os.path.join(b.scratch, "phone-watching.png"))
+    dimmed = b.js("Object.fromEntries([...document.querySelectorAll('#pad [data-key]')].map("
+                  "(c) => [c.dataset.key, getComputedStyle(c).opacity]))")
+    if any((float(o) < 1) != (k != "m") for k, o in dimmed.items()):
+        B.fail("while a replay plays the controls show the opacities %s: all dimmed but Sound" % dimmed)
+    tap_on(b, "#stop", 12)
+    b.wait_js("the replay stopped", "document.body.dataset.exitStatus === '0' && "
+              "document.getElementById('ended-text').textContent === 'You stopped the replay.'", 10)
+    # Beside the note: the picture's lower left corner.
+    left, top, width, height = b.js(BOXES)["frame"]
+    cx, cy = left + 5, top + height - 5
+    b.wait("a fresh game after a tap", lambda: (b.touch("touchStart", (9, cx, cy)), b.touch(
+        "touchEnd", (9, cx, cy)), b.js("document.body.dataset.exitStatus === undefined"))[2], 10)
     b.wait("the fresh game's title", B.title_shown(b), 30)
-    B.log("fingers alone: a round started, played, and a fresh game after the end")
+    B.log("fingers alone: a round started and played; at its end %s saved, a replay picked and stopped; "
+          "a fresh game after a tap" % name)
+
+
+def tap_on(b, selector, finger):
+    x, y = b.centre(selector)
+    b.touch("touchStart", (finger, x, y))
+    b.touch("touchEnd", (finger, x, y))
+
+
+def fingers_fit(b, *selectors):
+    """Each of the note's buttons a finger's size, and over no control."""
+    controls = b.js(BOXES)["controls"]
+    for selector in selectors:
+        r = b.js("(() => { const r = document.querySelector(%s).getBoundingClientRect(); "
+                 "return [r.left, r.top, r.width, r.height]; })()" % json.dumps(selector))
+        if r[2] < 48 or r[3] < 48:
+            B.fail("the button %s is %gx%g, less than 48x48" % (selector, r[2], r[3]))
+        for key, c in controls.items():
+            if overlap(r, c):
+                B.fail("the button %s %s covers the control %s %s" % (selector, r, key, c))
 
 
 # A stand-in for a gamepad in the standard mapping, which the test presses.
@@ -322,13 +369,12 @@ def gamepad(session):
     press(b, 9)
     b.wait("the round after Start", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
     press(b, 9, False)
-    # The d-pad's Up held through a whole charge; which button and which
+    # The d-pad's Up held: a charge; which button and which
     # way of the stick is which key are input.js's unit tests'.
     press(b, 12)
-    b.wait("a charge from the d-pad", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] >= 120, 10)
+    b.wait("a charge from the d-pad", lambda: B.power(b) > 0, 10)
     press(b, 12, False)
     b.wait("the bather idle after the d-pad", lambda: B.pose(b) == "ukko", 10)
-    b.wait("the water to land", lambda: B.bars(b.canvas(*B.BARS_BOXES))[0] == 0, 20)
     B.log("the d-pad threw")
     # The stick, read each frame as the buttons are: pushed up, the bather
     # throws.

@@ -6,8 +6,8 @@ import browser as B
 # Keys by their SDL names, as WebDriver's key values.
 KEYS = {
     "up": "\ue013", "down": "\ue015", "left": "\ue012", "right": "\ue014", "space": " ",
-    "escape": "\ue00c", "return": "\ue007", "f11": "\ue03b", "m": "m", "left alt": "\ue00a",
-    "page down": "\ue00f", "f5": "\ue035", "r": "r",
+    "escape": "\ue00c", "return": "\ue006", "f11": "\ue03b", "m": "m", "left alt": "\ue00a",
+    "page down": "\ue00f", "f5": "\ue035", "r": "r", "s": "s", "w": "w",
 }
 MODIFIERS = ((B.CTRL, "\ue009"), (B.ALT, "\ue00a"))
 

@@ -81,9 +81,9 @@ class Browser(webdriver.Browser):
         try:
             env["DISPLAY"] = self._display(env)
             port = free_port()
-            self.driver = subprocess.Popen(
+            self.driver = B.spawn(
                 ["WebKitWebDriver", "--port=%d" % port], stdout=subprocess.DEVNULL,
-                stderr=open(os.path.join(scratch, "webkit.log"), "w"), env=env, start_new_session=True)
+                stderr=open(os.path.join(scratch, "webkit.log"), "w"), env=env)
             self.url = "http://127.0.0.1:%d/session" % port
             self._start(width, height)
         except BaseException:
@@ -93,10 +93,9 @@ class Browser(webdriver.Browser):
     def _display(self, env):
         """An X display of its own, with room for a 2048x1200 viewport."""
         read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
+        self.xvfb = B.spawn(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "2560x1600x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
-            start_new_session=True)
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
         os.close(write)
         with os.fdopen(read) as f:
             number = f.readline().strip()
@@ -108,8 +107,10 @@ class Browser(webdriver.Browser):
         end = time.time() + 30
         while True:
             try:
+                # MiniBrowser dies with the driver that started it.
                 got = self.request("POST", "", {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
-                    "binary": minibrowser(), "args": ["--automation"]}}}})
+                    "binary": shutil.which(B.DIES_WITH_PARENT[0]),
+                    "args": B.DIES_WITH_PARENT[1:] + [minibrowser(), "--automation"]}}}})
                 break
             except (ConnectionError, urllib.error.URLError):
                 if self.driver.poll() is not None or time.time() > end:
@@ -174,6 +175,9 @@ class Browser(webdriver.Browser):
             outer = [outer[0] + width - inner[0], outer[1] + height - inner[1]]
         B.fail("MiniBrowser gives the page %s, not %dx%d" % (inner, width, height))
 
+    def phone(self, width, height):
+        self.size(width, height)
+
     def before_load(self, source):
         B.fail("WebKit's WebDriver runs no script before the page's own")
 
@@ -186,6 +190,33 @@ class Browser(webdriver.Browser):
         reach the page's handlers as an iPhone's would, but the browser
         did not see a finger: no gesture of its own (sound, zoom) follows."""
         self.js(SYNTHETIC_TOUCH % (json.dumps(kind), json.dumps([list(p) for p in points])))
+
+    def download(self, act, size):
+        """MiniBrowser saves a download into its home folder (the test's
+        own), with no word when it is whole: it makes the file empty
+        first, then writes it. So the file is whole at the size the test
+        knows; then it is moved aside, and the same name can come again."""
+        act()
+
+        def whole():
+            for folder in (self.scratch, os.path.join(self.scratch, "Downloads")):
+                for name in os.listdir(folder) if os.path.isdir(folder) else ():
+                    path = os.path.join(folder, name)
+                    if os.path.isfile(path) and name.endswith(".replay") and os.path.getsize(path) == size:
+                        return name, path
+        name, path = self.wait("a download of %d bytes" % size, whole, 30)
+        with open(path, "rb") as f:
+            data = f.read()
+        aside = os.path.join(self.scratch, "downloaded")
+        os.makedirs(aside, exist_ok=True)
+        os.rename(path, os.path.join(aside, "%d-%s" % (len(os.listdir(aside)), name)))
+        return name, data
+
+    def answer_picker(self, path):
+        """WebKit's WebDriver tells of no picker: the file goes to the
+        page's file input directly, as a picker would give it."""
+        found = self.request("POST", "/element", {"using": "css selector", "value": "#replay-file"})
+        self.request("POST", "/element/%s/value" % next(iter(found.values())), {"text": path})
 
     def screenshot(self, path):
         with open(path, "wb") as f:
