@@ -6,6 +6,9 @@
 . "$(dirname "$0")/lib.sh" || exit 1
 
 open_title 24
+# The stamina drains one point (four rows) a second from the round's start;
+# the time since Space bounds what a screenshot may show, however slow it is.
+SPACE_MS=$(now_ms)
 to_round
 
 # The panel's checks, on a screenshot; their findings in the verdict.
@@ -15,6 +18,7 @@ from PIL import Image
 
 first = Image.open(sys.argv[1]).convert("RGB").load()
 widths = open(sys.argv[2], "rb").read()
+since_space = int(sys.argv[3]) / 1000
 bad = []
 
 for x in range(800, 1024):
@@ -39,10 +43,13 @@ def stamina_top(px):
             return y
     return None
 
-# Stamina near 100: a bar of nearly 400 rows.
+# Stamina 100 at the start, less a point a second since Space at most: a bar
+# of 400 rows, four fewer a second.
 top = stamina_top(first)
-if top is None or top > 165:
-    bad.append("the stamina bar's top row is %s, not near 161" % top)
+most = 161 + int(4 * since_space) + 1
+if top is None or top > most:
+    bad.append("the stamina bar's top row is %s, not in 161..%d after %.2f s"
+               % (top, most, since_space))
 
 # "0.000000": red ink from x 810 to about the text's width.
 width = widths[ord("0")] * 7 + widths[ord(".")]
@@ -61,7 +68,8 @@ PY
 panel_shown() {
     _game_gone_check
     shot "$SCRATCH/first.ppm" &&
-        /usr/bin/python3 "$SCRATCH/panel.py" "$SCRATCH/first.ppm" "$DATA/font1/font.dat" >"$VERDICT" 2>&1
+        /usr/bin/python3 "$SCRATCH/panel.py" "$SCRATCH/first.ppm" "$DATA/font1/font.dat" \
+            $(($(now_ms) - SPACE_MS)) >"$VERDICT" 2>&1
 }
 # A screenshot may catch a picture as the library puts it on the window:
 # the next one must show it whole.
