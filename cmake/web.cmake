@@ -33,7 +33,10 @@ function(lumpeko_web_page target)
     -sEXIT_RUNTIME=1 -Wl,--wrap=exit
     # The clock of src/shell/web.cpp, which stops while the page is hidden.
     -Wl,--wrap=SDL_GetTicks
-    -sALLOW_MEMORY_GROWTH=1)
+    -sALLOW_MEMORY_GROWTH=1
+    # lumpeko.js.symbols beside it: the functions' names for a profile
+    # (tools/webbench.py --profile), which the wasm itself does not carry.
+    --emit-symbol-map)
   # One by one in a fixed order: a whole folder would be packed in the
   # order the file system lists it, which differs between checkouts.
   file(GLOB_RECURSE files RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/data/*)

@@ -9,14 +9,26 @@ tools/xbench.sh's rows. Then what the page costs a visitor over a link of
 10 Mbit/s with 100 ms of latency, which the test server paces for every
 engine alike: a first visit's bytes and its time to the title, and a
 second visit's time with the server stopped; in Chromium also with its
-CPU slowed 4 times. With --timedemo, the timedemo alone instead: the
-recorded game of FILE watched as fast as it goes in each engine
-(window.lumpekoWatch), in passes a second from its first picture to its
-end.
+CPU slowed 4 times. Then Chromium's first visit at 1x and 4x, over its
+own network emulation and over the paced server: the title's moment, the
+data's last byte, and the time between them; and the next visit's.
+With --timedemo, the timedemo alone instead: the recorded game of FILE
+watched as fast as it goes in each engine (window.lumpekoWatch), in
+passes a second from its first picture to its end. With --visits,
+Chromium's first visits alone. With --profile, where
+Chromium's main thread spends a first visit at 4x over its network
+emulation, from the data's last byte to the title, by function; SYMBOLS
+(emcc's --emit-symbol-map, by default game/lumpeko.js.symbols beside the
+zip) names the WebAssembly's functions.
   tools/webbench.py ZIP
-  tools/webbench.py ZIP --timedemo FILE"""
+  tools/webbench.py ZIP --timedemo FILE
+  tools/webbench.py ZIP --visits
+  tools/webbench.py ZIP --profile [SYMBOLS]"""
 import base64
+import collections
+import json
 import os
+import re
 import sys
 import time
 
@@ -111,6 +123,185 @@ def visits(session, name, throttle=None):
     return sent, first, again
 
 
+# The title's moment, stamped by the page's own drawing: the first
+# putImageData whose picture has a dozen of the title's pixels. Nothing
+# polls: the bench reads window.lumpekoTitle every half second.
+STAMP = """((width, samples) => {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    const d = image.data;
+    if (image.width === width && samples.every(([at, r, g, b]) => d[at] === r && d[at + 1] === g && d[at + 2] === b)) {
+      window.lumpekoTitle = performance.now();
+      CanvasRenderingContext2D.prototype.putImageData = put;
+    }
+    return put.call(this, image, ...rest);
+  };
+})"""
+
+# The data file's last byte in the page's resource timing, in ms from
+# navigation.
+LAST_BYTE = """(() => {
+  const e = performance.getEntriesByName(new URL('lumpeko.data.gz', location.href).href)[0];
+  return e ? e.responseEnd : null;
+})()"""
+
+LINK = (10e6 / 8, 0.1)
+
+
+def stamp():
+    """The stamping script, with 12 pixels of the title on a grid."""
+    title = B.title_expected().convert("RGB")
+    px = title.load()
+    samples = []
+    for y in (70, 300, 530):
+        for x in (60, 380, 640, 960):
+            samples.append([(y * title.width + x) * 4] + list(px[x, y]))
+    return "%s(%d, %s)" % (STAMP, title.width, json.dumps(samples))
+
+
+def titled(b, what):
+    """Seconds from navigation to the title, read every half second."""
+    return b.wait(what, lambda: b.js("window.lumpekoTitle"), 120, every=0.5) / 1000
+
+
+def first_visit(session, throttle, emulated, profile=False):
+    """A first visit in Chromium over 10 Mbit/s and 100 ms of latency, by
+    Chromium's own network emulation (the server unpaced) or by the paced
+    server: the title and the data's last byte from navigation, in
+    seconds, and the next visit's title with the server stopped; with
+    profile, the main thread's profile of the first visit instead, and the
+    data's last byte on the profile's clock."""
+    site = session.site(sys.argv[1], link=None if emulated else LINK)
+    b = session.browser(engine_name="chromium")
+    events = []
+    if emulated:
+        heard = b._event
+
+        def event(m):
+            if m.get("method") in ("Network.requestWillBeSent", "Network.loadingFinished"):
+                events.append(m)
+            heard(m)
+        b._event = event
+        b.call("Network.enable")
+        b.call("Network.setCacheDisabled", cacheDisabled=True)
+        b.call("Network.emulateNetworkConditions", offline=False, latency=LINK[1] * 1000,
+               downloadThroughput=LINK[0], uploadThroughput=-1)
+    b.before_load(stamp())
+    if throttle:
+        b.call("Emulation.setCPUThrottlingRate", rate=throttle)
+    if profile:
+        b.call("Profiler.enable")
+        b.call("Profiler.setSamplingInterval", interval=200)
+        b.call("Profiler.start")
+    b.open(site.url)
+    title = titled(b, "the title")
+    if profile:
+        got = b.call("Profiler.stop")["profile"]
+    last = b.wait("the data's last byte", lambda: b.js(LAST_BYTE), 10) / 1000
+    if profile:
+        # The page's clock and the profile's meet at the data's last byte.
+        data = next(m["params"]["requestId"] for m in events if m["method"] == "Network.requestWillBeSent"
+                    and m["params"]["request"]["url"].endswith("/lumpeko.data.gz"))
+        done = next(m["params"]["timestamp"] for m in events if m["method"] == "Network.loadingFinished"
+                    and m["params"]["requestId"] == data)
+        b.close()
+        session.browsers.remove(b)
+        return title, last, got, done * 1e6
+    b.wait_js("the page kept for offline play", "navigator.serviceWorker.controller !== null", 120)
+    site.close()
+    b.open("about:blank")
+    b.open(site.url)
+    again = titled(b, "the title with the server stopped")
+    b.close()
+    session.browsers.remove(b)
+    return title, last, again
+
+
+def first_visits(session):
+    print("Chromium, a first visit over 10 Mbit/s and 100 ms: the title and the data's last byte from navigation, "
+          "and the next visit with the server stopped")
+    for throttle in (None, 4):
+        for emulated in (True, False):
+            what = "  %s, CPU %s" % ("Chromium's network emulation" if emulated else "the paced server",
+                                     "slowed %d times" % throttle if throttle else "1x")
+            try:
+                title, last, again = first_visit(session, throttle, emulated)
+                print("%-50s title %5.2f s, last byte %5.2f s, title after it %5.2f s; next visit %5.2f s"
+                      % (what, title, last, title - last, again))
+            except B.Failure as e:
+                print("%-50s %s" % (what, e))
+
+
+def symbols(path):
+    """The WebAssembly's function names by index."""
+    if not os.path.isfile(path):
+        return {}
+    with open(path) as f:
+        pairs = [line.rstrip("\n").split(":", 1) for line in f if ":" in line]
+    # C++ names come demangled, with \XX for the characters a name section
+    # cannot hold.
+    return {int(i): re.sub(r"\\([0-9a-f]{2})", lambda m: chr(int(m.group(1), 16)), n) for i, n in pairs}
+
+
+def where(node, names):
+    """A profile node's function, as a reader knows it."""
+    frame = node["callFrame"]
+    name, url = frame["functionName"], frame["url"]
+    if url.startswith("wasm://"):
+        for prefix in ("$func", "wasm-function["):
+            if name.startswith(prefix):
+                index = int(name[len(prefix):].rstrip("]"))
+                return "wasm " + names.get(index, name)
+        return "wasm " + name
+    if not url:
+        return name or "(anonymous)"
+    return "%s %s:%d" % (name or "(anonymous)", url.rsplit("/", 1)[-1], frame["lineNumber"] + 1)
+
+
+def profiled(session):
+    path = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])),
+                                                                "game", "lumpeko.js.symbols")
+    names = symbols(path)
+    title, last, profile, last_at = first_visit(session, 4, True, profile=True)
+    title_at = last_at + (title - last) * 1e6
+    nodes = {n["id"]: n for n in profile["nodes"]}
+    parent = {c: n["id"] for n in profile["nodes"] for c in n.get("children", ())}
+    before = collections.Counter()
+    after = collections.Counter()
+    # With its callees, each function once a sample.
+    within = collections.Counter()
+    t = profile["startTime"]
+    samples, deltas = profile["samples"], profile["timeDeltas"]
+    for i, node in enumerate(samples):
+        t += deltas[i]
+        took = deltas[i + 1] if i + 1 < len(deltas) else 0
+        if t < last_at:
+            before[where(nodes[node], names)] += took
+        elif t < title_at:
+            after[where(nodes[node], names)] += took
+            stack = set()
+            while node in parent:
+                stack.add(where(nodes[node], names))
+                node = parent[node]
+            for name in stack:
+                within[name] += took
+    print("Chromium with its CPU slowed 4 times, a first visit over its network emulation: the data's last byte at "
+          "%.2f s, the title at %.2f s (%.2f s after it)" % (last, title, title - last))
+    idle = ("(idle)", "(program)", "(garbage collector)", "(root)")
+    for label, spent in (("before the last byte", before), ("from the last byte to the title", after)):
+        total = sum(spent.values())
+        busy = total - sum(spent[k] for k in idle)
+        print("\n%s: %.0f ms, %.0f ms of it busy (%s); by function, its own time:" % (
+            label, total / 1000, busy / 1000, ", ".join("%s %.0f ms" % (k, spent[k] / 1000) for k in idle[:3])))
+        for name, us in spent.most_common(30 if spent is after else 12):
+            if name not in idle and us >= 2000:
+                print("  %7.0f ms  %s" % (us / 1000, name[:110]))
+    print("\nfrom the last byte to the title, with what each calls:")
+    for name, us in within.most_common(30):
+        if name not in idle and us >= 5000:
+            print("  %7.0f ms  %s" % (us / 1000, name[:110]))
+
+
 # The recorded game watched fast in a new game: from its first picture
 # (the new game's first screen update) to its end, with its passes.
 TIMEDEMO = """((data) => new Promise((done) => {
@@ -168,11 +359,17 @@ def bench(session):
                       "the next, with the server stopped, in %.2f s" % (what, sent / 1e6, first, again))
             except B.Failure as e:
                 print("%s: %s" % (what, e))
+    print()
+    first_visits(session)
 
 
 if __name__ == "__main__":
     if len(sys.argv) == 4 and sys.argv[2] == "--timedemo":
         B.run(timedemos)
+    elif len(sys.argv) == 3 and sys.argv[2] == "--visits":
+        B.run(first_visits)
+    elif len(sys.argv) in (3, 4) and sys.argv[2] == "--profile":
+        B.run(profiled)
     elif len(sys.argv) == 2:
         B.run(bench)
     else:
