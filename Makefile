@@ -11,7 +11,7 @@ JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build builds play check test asan bench fuzz fuzz-long data screenshots replays windows win-zip web web-zip serve-web clean
+.PHONY: all build builds play check test test-game test-zips asan asan-build bench fuzz fuzz-build fuzz-long data screenshots replays windows win-zip web web-zip serve-web clean
 
 all: build
 
@@ -42,13 +42,22 @@ test: builds
 
 # Unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Frame sets and SDL's own buffers live until exit by design: no leak check.
-asan:
+asan: asan-build
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -L unit
+
+asan-build:
 	@[ -f $(ASAN)/CMakeCache.txt ] || cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DLUMPEKO_SANITIZE=ON -DLUMPEKO_E2E=OFF
 	@$(call werror,$(ASAN))
 	@cmake --build $(ASAN) -j$(JOBS) --target unit_tests
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -L unit
 
 check: test asan fuzz
+
+# ./check's steps, which it runs side by side: the tests of the game itself
+# while the zips build, then those of the zips (Wine's and the browsers').
+test-game: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE '^(web|windows)$$'
+test-zips: builds
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L '^(web|windows)$$' -FS replay_frames
 
 # The frame benchmark on the dummy display, with the real data/; then the
 # passes per second of the real game under Xvfb on both SDL 1.2 libraries,
@@ -67,10 +76,12 @@ bench: build
 FUZZ_TIME ?= 15
 FUZZ_FLAGS = -max_total_time=$(FUZZ_TIME) -max_len=8192 -rss_limit_mb=2048 -timeout=20 \
 	-close_fd_mask=1 -print_final_stats=1
-fuzz:
+fuzz-build:
 	@[ -f $(FUZZ)/CMakeCache.txt ] || cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DLUMPEKO_FUZZ=ON -DLUMPEKO_TESTS=OFF
 	@cmake --build $(FUZZ) -j$(JOBS) --target fuzz_frameset fuzz_font fuzz_replay
+
+fuzz: fuzz-build
 	@for t in frameset font replay; do \
 		mkdir -p $(FUZZ)/corpus/$$t; \
 		echo "fuzz_$$t: $(FUZZ_TIME) s, log in $(FUZZ)/fuzz_$$t.log"; \
