@@ -49,15 +49,26 @@ static SDL_AudioDevice *emaud_device = NULL;
 
 /* The context and its node, on Module.sdlAudio. The sample rate is the
    one asked for where the browser allows it; the rate it took comes back.
-   The node asks for "parts" of SDL's buffers at a time. */
+   The node asks for "parts" of SDL's buffers at a time. A new context
+   takes long to start (a third of a second on a phone's CPU): the page
+   may have made one at that rate meanwhile, Module.sdlAudioContext, which
+   the first device takes. */
 EM_JS(int, emaud_js_open, (int freq, int channels, int frames, int parts), {
 	var AudioContext = window.AudioContext || window.webkitAudioContext;
 	if (!AudioContext) return 0;
-	var context;
-	try {
-		context = new AudioContext({ sampleRate: freq });
-	} catch (e) {
-		try { context = new AudioContext(); } catch (e2) { return 0; }
+	var context = Module["sdlAudioContext"];
+	Module["sdlAudioContext"] = null;
+	if (context && context.sampleRate !== freq) {
+		context.close();
+		context = null;
+	}
+	if (context && context.state === "closed") context = null;
+	if (!context) {
+		try {
+			context = new AudioContext({ sampleRate: freq });
+		} catch (e) {
+			try { context = new AudioContext(); } catch (e2) { return 0; }
+		}
 	}
 	var node = context.createScriptProcessor(frames * parts, 0, channels);
 	node.onaudioprocess = function(e) {
