@@ -5,8 +5,14 @@
 // that ends a round. There is no console and no signal to mind.
 #include <emscripten.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "shell/game.h"
 #include "shell/shell.h"
@@ -141,6 +147,25 @@ extern "C" Uint32 __wrap_SDL_GetTicks()
 // hangover) stops the loop, runs the atexit handlers (SDL_Quit) and reaches
 // the page's Module.onExit with its status.
 extern "C" [[noreturn]] void __wrap_exit(int status) { emscripten_force_exit(status); }
+
+// Linked in place of calloc (--wrap=calloc): memory above the heap's break
+// has never been used, as a wasm memory starts and grows zeroed and the
+// allocator never gives any back, so only what lies below the break the
+// block was found under is zeroed. SDL's surfaces are most of the game's
+// memory, and zeroing them took a phone's CPU 80 ms of the start.
+extern "C" void* __wrap_calloc(size_t n, size_t size)
+{
+    if (size && n > SIZE_MAX / size) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    const size_t bytes = n * size;
+    char* const fresh = static_cast<char*>(sbrk(0));
+    char* const p = static_cast<char*>(malloc(bytes));
+    if (p && p < fresh)
+        memset(p, 0, std::min<size_t>(bytes, fresh - p));
+    return p;
+}
 
 void MainLoop()
 {
