@@ -68,9 +68,10 @@ for file in lumpeko.js lumpeko.wasm lumpeko.data; do
         cp "$src" "$packed.of"
     fi
     cp "$packed" "$DEST/"
-    # Its size over the wire, and the SHA-256 of its bytes gzipped and
-    # unpacked: what the page and the service worker check.
-    FILES="$FILES${FILES:+,}\"$file.gz\":[$(stat -c %s "$packed"),\"$(sha256sum <"$packed" | cut -d' ' -f1)\",\"$(sha256sum <"$src" | cut -d' ' -f1)\"]"
+    # Its size over the wire, the SHA-256 of its bytes gzipped and
+    # unpacked (what the page and the service worker check), and its size
+    # unpacked (the page unpacks it into a buffer of that size).
+    FILES="$FILES${FILES:+,}\"$file.gz\":[$(stat -c %s "$packed"),\"$(sha256sum <"$packed" | cut -d' ' -f1)\",\"$(sha256sum <"$src" | cut -d' ' -f1)\",$(stat -c %s "$src")]"
 done
 FILES="{$FILES}"
 # The page's own files: its style and its modules, every .css and .js of

@@ -42,6 +42,18 @@ export function life(fail) {
   let kept = null;
   // A replay asked for while a game runs: it starts at that game's end.
   let next = null;
+  // The sound's context for the first game, at the game's rate: made while
+  // the files come, as it takes long to start (a third of a second on a
+  // phone), and after the page's first layout.
+  let audio = null;
+  setTimeout(() => {
+    const AudioContext = window.AudioContext || window.webkitAudioContext;
+    try {
+      if (AudioContext && !audio) audio = new AudioContext({ sampleRate: 44100 });
+    } catch (e) {
+      // The game's driver makes one of its own.
+    }
+  }, 0);
 
   function showState() {
     for (const c of controls) {
@@ -68,6 +80,13 @@ export function life(fail) {
                         end: null, line: null, error: null, recording: null };
     const game = {
       canvas: canvas,
+      // An instance of the code compiled while the data came, for every
+      // game; wasmBinary only says what it was compiled from.
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(code.module, imports).then((instance) => receive(instance, code.module),
+          (e) => fail('The game could not start: ' + e.message + '. Reload the page to start again.'));
+        return {};
+      },
       wasmBinary: code.wasm,
       // Every game gets the same bytes: the file system keeps views of
       // them, and the game only ever reads its data.
@@ -102,6 +121,8 @@ export function life(fail) {
                     state: o.state, replay: o.replay };
       },
     };
+    if (audio) game.sdlAudioContext = audio;
+    audio = null;
     if (replay) {
       game.replay = replay.bytes;
       game.arguments = ['--replay', REPLAY_FILE].concat(replay.fast ? ['--fast'] : []);

@@ -1,25 +1,33 @@
 // The game's code and data: read unpacked from the release's cache where
 // an earlier visit kept them, or else fetched gzipped with a running total
 // of the bytes that come over the wire, unpacked with the browser's own
-// gzip as they arrive, checked to be this page's release, and the game's
-// script started.
+// gzip and checked to be this page's release as they arrive. The game's
+// script runs and its WebAssembly compiles as soon as each is in, while
+// the data still comes.
 import { kept } from './offline.js';
+import { sha256 } from './sha256.js';
 
 // The files as release.js lists them: {name: [size, sha256 gzipped,
-// sha256 unpacked]}. progress(got, total) hears each piece that arrives.
-// Gives the files unpacked, by the files' order, and the code and data;
-// fails with what the player should read.
+// sha256 unpacked, size unpacked]}. progress(got, total) hears each piece
+// that arrives. Gives the files unpacked, by the files' order, the code
+// and the data, and the code compiled; fails with what the player should
+// read.
 export async function load(release, files, progress) {
   const names = Object.keys(files);
-  const loaded = names.map(() => 0);
   const total = names.reduce((sum, name) => sum + files[name][0], 0);
-  const arrived = (i, n) => {
-    loaded[i] += n;
-    progress(Math.min(loaded.reduce((a, b) => a + b, 0), total), total);
+  let got = 0;
+  const arrived = (n) => {
+    got += n;
+    progress(Math.min(got, total), total);
   };
-  let got;
+  const fetched = names.map((name) => fetchFile(name, release, files[name], arrived));
+  const script = fetched[names.indexOf('lumpeko.js.gz')].then(loadScript);
+  const module = fetched[names.indexOf('lumpeko.wasm.gz')].then((bytes) => WebAssembly.compile(bytes).catch((e) => {
+    throw new Error('This browser cannot run the game\'s code: ' + e.message);
+  }));
+  let unpacked;
   try {
-    got = await Promise.all(names.map((name, i) => fetchFile(name, release, files[name], (n) => arrived(i, n))));
+    [unpacked] = await Promise.all([Promise.all(fetched), script, module]);
   } catch (e) {
     // Most likely a new release came to the server while this page was
     // loading: the page itself is the old one.
@@ -30,14 +38,12 @@ export async function load(release, files, progress) {
     throw e;
   }
   reloadOnce(null);
-  const unpacked = {};
-  names.forEach((name, i) => { unpacked[name] = got[i]; });
-  await loadScript(unpacked['lumpeko.js.gz']);
   if (typeof window.Lumpeko !== 'function') throw new Error('lumpeko.js is not the game\'s script.');
   return {
-    files: got,
-    wasm: unpacked['lumpeko.wasm.gz'],
-    data: unpacked['lumpeko.data.gz'],
+    files: unpacked,
+    wasm: unpacked[names.indexOf('lumpeko.wasm.gz')],
+    module: await module,
+    data: unpacked[names.indexOf('lumpeko.data.gz')],
   };
 }
 
@@ -75,10 +81,6 @@ async function fetchOk(name) {
   return response;
 }
 
-function hex(buffer) {
-  return Array.from(new Uint8Array(buffer), (b) => (b < 16 ? '0' : '') + b.toString(16)).join('');
-}
-
 function join(parts) {
   const bytes = new Uint8Array(parts.reduce((n, part) => n + part.length, 0));
   parts.reduce((at, part) => { bytes.set(part, at); return at + part.length; }, 0);
@@ -87,52 +89,67 @@ function join(parts) {
 
 // A file of this release from a stream of its bytes as they arrive
 // (arrived(n) hears each piece), unpacked meanwhile unless a server that
-// compresses on its own has unpacked it already. Another release's file
-// (the game was updated on the server meanwhile) would not fit this page:
-// its bytes must have one of the SHA-256 sums of want, [size, sha256
-// gzipped, sha256 unpacked]. Without crypto.subtle (plain http to another
-// host) nothing is checked. Gives the bytes unpacked.
+// compresses on its own has unpacked it already, straight into one buffer
+// of its size. Another release's file (the game was updated on the server
+// meanwhile) would not fit this page: its bytes must have one of the
+// SHA-256 sums of want, [size, sha256 gzipped, sha256 unpacked, size
+// unpacked], which are taken piece by piece. Gives the bytes unpacked.
 export async function unpack(body, want, arrived = () => {}) {
-  const subtle = globalThis.crypto && globalThis.crypto.subtle;
+  const sum = sha256();
   const reader = body.getReader();
-  const wire = [];
+  const out = new Uint8Array(want[3]);
+  let at = 0;
+  // Another release's bytes may not fit: the sum refuses them.
+  const put = (bytes) => {
+    if (at + bytes.length <= out.length) out.set(bytes, at);
+    at += bytes.length;
+  };
   let head = [];
   let writer = null;
-  let unpacked = null;
+  let unpacking = null;
   for (;;) {
     const r = await reader.read();
     if (r.done) break;
     arrived(r.value.length);
-    if (subtle) wire.push(r.value);
-    if (head) {
+    sum.update(r.value);
+    if (writer) {
+      writer.write(r.value).catch(() => {});
+    } else if (!head) {
+      put(r.value);
+    } else {
       // gzip or not, from the first two bytes
       head.push(r.value);
       const start = join(head);
       if (start.length < 2) continue;
       head = null;
       if (start[0] !== 0x1f || start[1] !== 0x8b) {
-        unpacked = [start];
+        put(start);
         continue;
       }
       const gunzip = new DecompressionStream('gzip');
       writer = gunzip.writable.getWriter();
-      unpacked = new Response(gunzip.readable).arrayBuffer();
+      unpacking = drain(gunzip.readable, put);
       // Its failure comes with the output's.
-      unpacked.catch(() => {});
+      unpacking.catch(() => {});
       writer.write(start).catch(() => {});
-    } else if (writer) {
-      writer.write(r.value).catch(() => {});
-    } else {
-      unpacked.push(r.value);
     }
   }
-  if (head) unpacked = [join(head)];
+  if (head) put(join(head));
   if (writer) writer.close().catch(() => {});
-  if (subtle) {
-    const sum = hex(await subtle.digest('SHA-256', join(wire)));
-    if (sum !== want[1] && sum !== want[2]) throw new Error('another release');
+  const hex = sum.hex();
+  if (hex !== want[1] && hex !== want[2]) throw new Error('another release');
+  await unpacking;
+  return out;
+}
+
+// Every piece of a stream to put(bytes).
+async function drain(stream, put) {
+  const reader = stream.getReader();
+  for (;;) {
+    const r = await reader.read();
+    if (r.done) return;
+    put(r.value);
   }
-  return writer ? new Uint8Array(await unpacked) : join(unpacked);
 }
 
 function loadScript(bytes) {

@@ -28,10 +28,20 @@ let loading = null;
 if (!document.body.dataset.error) {
   window.lumpekoRelease = RELEASE;
   say('Loading Lumpeko\u2026', true);
-  loading = load(RELEASE, FILES, (got, total) => {
+  // The pieces come by the hundred: the text follows them once a frame.
+  let got = 0;
+  let drawing = false;
+  const show = (total) => {
+    drawing = false;
     if (document.body.dataset.error) return;
     progress.value = got / total;
-    say('Loading Lumpeko\u2026 ' + (got / 1e6).toFixed(1) + ' of ' + (total / 1e6).toFixed(1) + ' MB', true);
+    statusText.textContent = 'Loading Lumpeko\u2026 ' + (got / 1e6).toFixed(1) + ' of ' + (total / 1e6).toFixed(1) +
+      ' MB';
+  };
+  loading = load(RELEASE, FILES, (n, total) => {
+    got = n;
+    if (!drawing) requestAnimationFrame(() => show(total));
+    drawing = true;
   }).catch((e) => {
     fail(e.message);
     return null;

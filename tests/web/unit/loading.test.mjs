@@ -11,11 +11,12 @@ globalThis.crypto ??= webcrypto;
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
-// A file as tools/web.sh describes it: [size, sha256 gzipped, sha256 unpacked].
+// A file as tools/web.sh describes it: [size, sha256 gzipped, sha256
+// unpacked, size unpacked].
 function release(text) {
   const unpacked = new TextEncoder().encode(text);
   const wire = new Uint8Array(gzipSync(unpacked));
-  return { unpacked, wire, want: [wire.length, sha256(wire), sha256(unpacked)] };
+  return { unpacked, wire, want: [wire.length, sha256(wire), sha256(unpacked), unpacked.length] };
 }
 
 const ours = release('the data of this release');
@@ -49,5 +50,16 @@ test('this release\'s file, gzipped or as a server that compresses unpacked it, 
 test('a file of another release is refused, gzipped or not, whole or cut short', async () => {
   for (const bytes of [theirs.wire, theirs.unpacked, ours.wire.subarray(0, 20), new Uint8Array()]) {
     await assert.rejects(unpack(stream(bytes), ours.want), { message: 'another release' });
+  }
+});
+
+test('the check holds where the browser offers no crypto.subtle (plain http to another host)', async () => {
+  const saved = Object.getOwnPropertyDescriptor(globalThis, 'crypto');
+  Object.defineProperty(globalThis, 'crypto', { value: undefined, configurable: true });
+  try {
+    assert.deepEqual(await unpack(stream(big.wire), big.want), big.unpacked);
+    await assert.rejects(unpack(stream(theirs.wire), ours.want), { message: 'another release' });
+  } finally {
+    Object.defineProperty(globalThis, 'crypto', saved);
   }
 });
