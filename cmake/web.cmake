@@ -33,8 +33,9 @@ function(lumpeko_web_page target)
     -sEXIT_RUNTIME=1 -Wl,--wrap=exit
     # The clock of src/shell/web.cpp, which stops while the page is hidden.
     -Wl,--wrap=SDL_GetTicks
-    # Its calloc, which does not zero the heap's fresh memory again.
-    -Wl,--wrap=calloc
+    # Its calloc, which does not zero the heap's fresh memory again, and
+    # SDL_RWFromFile, which reads a file whole.
+    -Wl,--wrap=calloc -Wl,--wrap=SDL_RWFromFile
     -sALLOW_MEMORY_GROWTH=1
     # lumpeko.js.symbols beside it: the functions' names for a profile
     # (tools/webbench.py --profile), which the wasm itself does not carry.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +166,45 @@ extern "C" void* __wrap_calloc(size_t n, size_t size)
     if (p && p < fresh)
         memset(p, 0, std::min<size_t>(bytes, fresh - p));
     return p;
+}
+
+extern "C" SDL_RWops* __real_SDL_RWFromFile(const char* file, const char* mode);
+
+namespace {
+
+int SDLCALL CloseWhole(SDL_RWops* rw)
+{
+    free(rw->hidden.mem.base);
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+} // namespace
+
+// Linked in place of SDL_RWFromFile (--wrap=SDL_RWFromFile): a file to read
+// is read whole at once. SDL's bitmap loader reads a row at a time, and
+// every read is a call into the browser's file system in JavaScript: some
+// thousands at the start.
+extern "C" SDL_RWops* __wrap_SDL_RWFromFile(const char* file, const char* mode)
+{
+    if (strcmp(mode, "rb") != 0 && strcmp(mode, "r") != 0)
+        return __real_SDL_RWFromFile(file, mode);
+    FILE* f = fopen(file, "rb");
+    long size = -1;
+    if (f && fseek(f, 0, SEEK_END) == 0)
+        size = ftell(f);
+    Uint8* bytes = size >= 0 && size <= INT_MAX ? static_cast<Uint8*>(malloc(size ? size : 1)) : nullptr;
+    const bool whole = bytes && fseek(f, 0, SEEK_SET) == 0 && fread(bytes, 1, size, f) == (size_t)size;
+    if (f)
+        fclose(f);
+    SDL_RWops* rw = whole ? SDL_RWFromConstMem(bytes, (int)size) : nullptr;
+    if (!rw) {
+        free(bytes);
+        // SDL says why, as without the wrap.
+        return __real_SDL_RWFromFile(file, mode);
+    }
+    rw->close = CloseWhole;
+    return rw;
 }
 
 void MainLoop()
