@@ -1,9 +1,10 @@
 // The game's code and data: read unpacked from the release's cache where
 // an earlier visit kept them, or else fetched gzipped with a running total
 // of the bytes that come over the wire, unpacked with the browser's own
-// gzip and checked to be this page's release as they arrive. The game's
-// script runs and its WebAssembly compiles as soon as each is in, while
-// the data still comes.
+// gzip and checked to be this page's release as they arrive, on a worker's
+// thread (unpacker.js) where the browser gives one. The game's script runs
+// and its WebAssembly compiles as soon as each is in, while the data still
+// comes.
 import { kept } from './offline.js';
 import { sha256 } from './sha256.js';
 
@@ -20,7 +21,13 @@ export async function load(release, files, progress) {
     got += n;
     progress(Math.min(got, total), total);
   };
-  const fetched = names.map((name) => fetchFile(name, release, files[name], arrived));
+  // Made once a file comes over the network: a second visit needs none.
+  let worker;
+  const unpacker = () => {
+    if (worker === undefined) worker = startWorker();
+    return worker;
+  };
+  const fetched = names.map((name) => fetchFile(name, release, files[name], arrived, unpacker));
   const script = fetched[names.indexOf('lumpeko.js.gz')].then(loadScript);
   const module = fetched[names.indexOf('lumpeko.wasm.gz')].then((bytes) => WebAssembly.compile(bytes).catch((e) => {
     throw new Error('This browser cannot run the game\'s code: ' + e.message);
@@ -37,6 +44,7 @@ export async function load(release, files, progress) {
     }
     throw e;
   }
+  if (worker) worker.terminate();
   reloadOnce(null);
   if (typeof window.Lumpeko !== 'function') throw new Error('lumpeko.js is not the game\'s script.');
   return {
@@ -47,8 +55,8 @@ export async function load(release, files, progress) {
   };
 }
 
-// A file unpacked.
-async function fetchFile(name, release, want, arrived) {
+// A file unpacked, by unpacker()'s worker where the browser gives one.
+async function fetchFile(name, release, want, arrived, unpacker) {
   // Kept on an earlier visit: read straight from the cache, without the
   // worker in between. Only a page that a worker serves has one: a first
   // visit asks the server at once.
@@ -62,7 +70,66 @@ async function fetchFile(name, release, want, arrived) {
     return bytes;
   }
   const body = response.body || new Blob([await response.arrayBuffer()]).stream();
-  return unpack(body, want, arrived);
+  const worker = unpacker();
+  return worker ? unpackThere(worker, name, body, want, arrived) : unpack(body, want, arrived);
+}
+
+// The worker that unpacks and checks the files off the page's thread
+// (unpacker.js), or null.
+function startWorker() {
+  try {
+    const worker = new Worker(new URL('unpacker.js', import.meta.url), { type: 'module' });
+    // One that cannot start answers no file: each says so.
+    worker.addEventListener('error', () => worker.dispatchEvent(new MessageEvent('message', {
+      data: { error: 'Lumpeko could not start its unpacking here. Reload the page to try again.' },
+    })));
+    return worker;
+  } catch (e) {
+    return null;
+  }
+}
+
+// unpack() in the worker: the page only hands each piece over as it comes.
+function unpackThere(worker, name, body, want, arrived) {
+  const answer = new Promise((resolve, reject) => {
+    const heard = (e) => {
+      const m = e.data;
+      if (m.name !== name && !(m.error && m.name === undefined)) return;
+      worker.removeEventListener('message', heard);
+      if (m.error) reject(new Error(m.error));
+      else resolve(m.bytes);
+    };
+    worker.addEventListener('message', heard);
+  });
+  worker.postMessage({ name, want });
+  const reader = body.getReader();
+  // The pieces go over in batches of 64 KiB: a network's come by the
+  // thousand, and each message costs more than the copy.
+  let batch = new Uint8Array(1 << 16);
+  let held = 0;
+  const send = () => {
+    const piece = batch.subarray(0, held);
+    worker.postMessage({ name, piece }, [batch.buffer]);
+    batch = new Uint8Array(1 << 16);
+    held = 0;
+  };
+  const pump = async () => {
+    for (;;) {
+      const r = await reader.read();
+      if (r.done) break;
+      arrived(r.value.length);
+      for (let at = 0; at < r.value.length;) {
+        const n = Math.min(batch.length - held, r.value.length - at);
+        batch.set(r.value.subarray(at, at + n), held);
+        held += n;
+        at += n;
+        if (held === batch.length) send();
+      }
+    }
+    if (held) send();
+    worker.postMessage({ name });
+  };
+  return Promise.all([answer, pump()]).then(([bytes]) => bytes);
 }
 
 // The server's answer for a file, or what the player should read.
