@@ -193,8 +193,10 @@ extern "C" SDL_RWops* __wrap_SDL_RWFromFile(const char* file, const char* mode)
     long size = -1;
     if (f && fseek(f, 0, SEEK_END) == 0)
         size = ftell(f);
-    Uint8* bytes = size >= 0 && size <= INT_MAX ? static_cast<Uint8*>(malloc(size ? size : 1)) : nullptr;
-    const bool whole = bytes && fseek(f, 0, SEEK_SET) == 0 && fread(bytes, 1, size, f) == (size_t)size;
+    Uint8* bytes
+        = size >= 0 && size <= INT_MAX ? static_cast<Uint8*>(malloc(size ? size : 1)) : nullptr;
+    const bool whole
+        = bytes && fseek(f, 0, SEEK_SET) == 0 && fread(bytes, 1, size, f) == (size_t)size;
     if (f)
         fclose(f);
     SDL_RWops* rw = whole ? SDL_RWFromConstMem(bytes, (int)size) : nullptr;
