@@ -43,6 +43,10 @@ function(lumpeko_web_page target)
   # One by one in a fixed order: a whole folder would be packed in the
   # order the file system lists it, which differs between checkouts.
   file(GLOB_RECURSE files RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/data/*)
+  # Not the window's icon, for a window that a page does not have (the
+  # page's own icons are its files), nor the font's licence, which the zip
+  # has under licences/: 10 KB less for a first visit.
+  list(REMOVE_ITEM files data/icon.bmp data/font1/LICENSE)
   list(SORT files)
   foreach(file ${files})
     target_link_options(${target} PRIVATE "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/${file}@${file}")

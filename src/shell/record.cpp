@@ -563,7 +563,10 @@ Uint64 DataFingerprint()
     Uint64 h = 0;
     std::vector<Uint8> chunk(1 << 16);
     for (const std::string& f : files) {
-        if (f == "font1/LICENSE")
+        // Neither takes part in a game, and the page leaves both out of its
+        // download: the font's licence (packagers may move it too) and the
+        // window's icon, for a window that a page does not have.
+        if (f == "font1/LICENSE" || f == "icon.bmp")
             continue;
         h = Hash64(h, f.c_str(), f.size() + 1);
         FILE* fp = fopen(("data/" + f).c_str(), "rb");
