@@ -29,7 +29,8 @@ import time
 
 import browser as B
 
-FIRST_VISIT_BYTES = 4_800_000
+# What a first visit of 1.4.0 moved, headers and all: no release moves more.
+FIRST_VISIT_BYTES = 4_372_501
 
 # Once the service worker has taken the page over, and the release's cache
 # holds every file it keeps.
