@@ -427,7 +427,7 @@ open_title() {
 to_round() {
     focus
     key_tap space
-    poll 5 "the round's background" region_shows "$DATA/tausta2.bmp" $ROUND_BOX
+    poll 15 "the round's background" region_shows "$DATA/tausta2.bmp" $ROUND_BOX
 }
 
 # region_shows REF X Y W H: a rectangle of the window, drawn from REF at

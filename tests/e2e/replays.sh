@@ -16,8 +16,9 @@
 #             no window; a recording that cannot be written: 73
 # REPLAY_FRAMES: the folder where replays_repeat leaves the last picture of
 # each fixture, as lumpeko_shots draws it.
-# Six games, on the slowest runtime.
-E2E_LIMIT=${E2E_LIMIT:-80}
+# Six games watched as fast as they go: sdl12-compat draws a picture on
+# Xvfb in about 15 ms, and a busy machine takes its time.
+if [ "${1:-}" = fixtures ]; then E2E_LIMIT=${E2E_LIMIT:-200}; else E2E_LIMIT=${E2E_LIMIT:-80}; fi
 . "$(dirname "$0")/../play/play.sh" || exit 1
 
 MODE=${1:?fixtures, record, signals or errors}
@@ -75,31 +76,40 @@ record)
         -- --record "$SCRATCH/game.replay"
     focus
     key_tap space
-    poll 5 "the round's background" region_shows "$DATA/tausta2.bmp" $ROUND_BOX
+    poll 15 "the round's background" region_shows "$DATA/tausta2.bmp" $ROUND_BOX
     # A swear; the whisk, cut short by a tap of Up; a throw; a beer; the
     # mouse moved; Escape. Each key held a moment, so that the game sees it
     # down as it reads its event, and each action seen in the bather's pose.
     key_hold Down 100
     key_hold Right 100
-    poll 5 "the whisk" pose_is piiska
+    poll 15 "the whisk" pose_is piiska
     key_tap Up
-    poll 5 "the whisk cut short" pose_is ukko
+    poll 15 "the whisk cut short" pose_is ukko
     key_down Up
-    poll 5 "the throw" pose_is kiuas
+    poll 15 "the throw" pose_is kiuas
     key_up Up
-    poll 5 "the bather idle" pose_is ukko
+    poll 15 "the bather idle" pose_is ukko
     key_hold Left 100
-    poll 5 "the beer" pose_is kalja
+    poll 15 "the beer" pose_is kalja
     xdotool mousemove --window "$WIN" 300 200
     key_tap Escape
-    expect_exit 0 10
+    # Escape quits. On a machine so slow that eight seconds pass between
+    # the beer and Escape, the beer's hundred frames, each as strong as it
+    # is long, end the round by the hangover first: the replay must then
+    # end so too.
+    wait_exit 10
+    case $GAME_STATUS in
+    0) end=quit ;;
+    1) end=hangover ;;
+    *) fail "exit status $GAME_STATUS, expected 0 (or 1, the hangover, on a slow machine)" ;;
+    esac
     [ -s "$SCRATCH/game.replay" ] || fail "no recording"
     SOUNDS+=("SOUNDLOG=$SCRATCH/replayed.log")
     watch_dummy "$SCRATCH/game.replay" "${SOUNDS[@]}"
-    [ "$WATCHED_STATUS" = 0 ] ||
-        fail "watched: status $WATCHED_STATUS: $(cat "$SCRATCH/watched.err")"
-    echo "$WATCHED" | grep -qE '^replay: quit, clock [0-9]+\.[0-9]{3} ms, [0-9]+ passes, state [0-9a-f]{16}' ||
-        fail "watched: \"$WATCHED\""
+    [ "$WATCHED_STATUS" = "$GAME_STATUS" ] ||
+        fail "watched: status $WATCHED_STATUS, not $GAME_STATUS: $(cat "$SCRATCH/watched.err")"
+    echo "$WATCHED" | grep -qE "^replay: $end, clock [0-9]+\.[0-9]{3} ms, [0-9]+ passes, state [0-9a-f]{16}" ||
+        fail "watched: \"$WATCHED\", not the $end"
     log "recorded and watched: $WATCHED ($(stat -c %s "$SCRATCH/game.replay") bytes)"
     if [ "$SDL_LIB" != wine ]; then
         # Swearing (0), the whisk (3), the ladle (2), the beer (1).

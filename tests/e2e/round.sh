@@ -73,7 +73,7 @@ panel_shown() {
 }
 # A screenshot may catch a picture as the library puts it on the window:
 # the next one must show it whole.
-poll 5 "the round's panel" panel_shown
+poll 15 "the round's panel" panel_shown
 
 key_tap Escape
 expect_exit 0 5

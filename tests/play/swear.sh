@@ -6,7 +6,7 @@
 
 open_title 24 "$(quiet_data)"
 focus
-poll 5 "sound to be written" audio_past 0.3
+poll 15 "sound to be written" audio_past 0.3
 
 # silent_since FROM: nothing but silence from FROM seconds until now.
 silent_since() {

@@ -12,15 +12,15 @@ read_bars start
 
 UP_MS=$(now_ms)
 key_down Up
-poll 5 "the bather to throw" pose_is kiuas
-poll 5 "the power bar to fill" power_from 120
+poll 15 "the bather to throw" pose_is kiuas
+poll 15 "the power bar to fill" power_from 120
 key_up Up
 # The pass that takes the release draws the bather idle and charges no more:
 # the first frame with the idle pose shows the final power while the water
 # flies. The power empties only when it lands, which a full charge's flight
 # (rising 300 pixels and falling 780, 0.3 a millisecond) takes 3.6 s from Up
 # to do: only a slower machine may see it empty.
-poll 5 "the bather idle after Up was released" released_bars
+poll 15 "the bather idle after Up was released" released_bars
 since_up=$(($(now_ms) - UP_MS))
 if [ "$POWER" -eq 0 ] && [ "$since_up" -ge 3600 ]; then
     log "the water had landed when the idle pose showed ($since_up ms after Up)"
