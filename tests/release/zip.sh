@@ -108,10 +108,12 @@ for href in page.hrefs + page.code:
 code = set(page.code)
 todo = [f for f in page.code if f.endswith(".js")]
 while todo:
-    # import ... from './x.js', and import('./x.js') where a module asks later
+    # import ... from './x.js', import('./x.js') where a module asks later,
+    # and a worker's script, new URL('x.js', import.meta.url)
     source = z.read(todo.pop()).decode()
     for module in re.findall(r"^import .* from '\./([^']+)';$", source, re.M) + \
-            re.findall(r"\bimport\('\./([^']+)'\)", source):
+            re.findall(r"\bimport\('\./([^']+)'\)", source) + \
+            re.findall(r"\bnew URL\('(?:\./)?([^'/]+)', import\.meta\.url\)", source):
         if module not in names:
             sys.exit("FAIL: the page imports %s, which is not in the zip" % module)
         if module not in code:
