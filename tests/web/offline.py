@@ -29,8 +29,11 @@ import time
 
 import browser as B
 
-# What a first visit of 1.4.0 moved, headers and all: no release moves more.
-FIRST_VISIT_BYTES = 4_372_501
+# What a first visit of 1.4.0 moved, headers and all, in Chromium and in
+# Firefox: no release moves more. WebKit fetches the page's modules again
+# for the service worker and for the unpacking worker, without asking
+# whether they changed, and is held to the looser bound of before.
+FIRST_VISIT_BYTES = {"chromium": 4_372_501, "firefox": 4_372_372, "webkit": 4_800_000}[B.engine()]
 
 # Once the service worker has taken the page over, and the release's cache
 # holds every file it keeps.
