@@ -104,13 +104,27 @@ for run in classic classic-record compat compat-record wine wine-record web time
         case $run in
         timedemo-*)
             # From the first title seen to the outcome line, both polled
-            # every 25 ms: the passes alone, not the start-up.
-            start_game "$LUMPEKO_ROOT" SDL_AUDIODRIVER=dummy -- --replay "$TIMEDEMO" --fast
-            find_window 20
-            wait_title 20
-            t0=$(now_ms)
-            poll 120 "the timedemo's end" grep -q '^replay: ' "$GAME_OUT"
-            t1=$(now_ms)
+            # every 25 ms: the passes alone, not the start-up. Wine shows
+            # the window only once the title has gone by: there, from the
+            # first to the last whole-window blit of its trace (one a
+            # pass), by the trace's own timestamps.
+            if [ "$lib" = wine ]; then
+                start_wm
+                start_game "$LUMPEKO_ROOT" SDL_AUDIODRIVER=dummy WINEDEBUG=-all,+timestamp,+bitblt \
+                    -- --replay "$TIMEDEMO" --fast
+                find_window 20
+                poll 120 "the timedemo's end" grep -q '^replay: ' "$GAME_OUT"
+                t0=0
+                t1=$(grep 'NtGdiStretchBlt.* log=0,0 1024x600 ' "$GAME_ERR" |
+                    awk -F: 'NR == 1 { t0 = $1 } { t = $1 } END { printf "%d", (t - t0) * 1000 }')
+            else
+                start_game "$LUMPEKO_ROOT" SDL_AUDIODRIVER=dummy -- --replay "$TIMEDEMO" --fast
+                find_window 20
+                wait_title 20
+                t0=$(now_ms)
+                poll 120 "the timedemo's end" grep -q '^replay: ' "$GAME_OUT"
+                t1=$(now_ms)
+            fi
             focus
             key_tap Escape
             wait_exit 10
