@@ -121,49 +121,51 @@ EMSCRIPTEN_KEEPALIVE Uint8 *EMAUD_Fill(void)
 {
 	SDL_AudioDevice *audio = emaud_device;
 	struct SDL_PrivateAudioData *h;
+	SDL_AudioSpec *out;
 
 	if (!audio) return NULL;
 	h = audio->hidden;
+	out = &audio->spec;
 	if (!audio->enabled || audio->paused) {
-		SDL_memset(h->mixbuf, audio->spec.silence, h->mixlen);
+		SDL_memset(h->mixbuf, out->silence, h->mixlen);
 	} else if (audio->convert.needed) {
-		SDL_memset(audio->convert.buf, audio->spec.silence, audio->convert.len);
-		audio->spec.callback(audio->spec.userdata, audio->convert.buf, audio->convert.len);
+		SDL_memset(audio->convert.buf, out->silence, audio->convert.len);
+		out->callback(out->userdata, audio->convert.buf, audio->convert.len);
 		SDL_ConvertAudio(&audio->convert);
 		SDL_memcpy(h->mixbuf, audio->convert.buf, audio->convert.len_cvt);
 	} else {
-		SDL_memset(h->mixbuf, audio->spec.silence, h->mixlen);
-		audio->spec.callback(audio->spec.userdata, h->mixbuf, h->mixlen);
+		SDL_memset(h->mixbuf, out->silence, h->mixlen);
+		out->callback(out->userdata, h->mixbuf, h->mixlen);
 	}
 	return h->mixbuf;
 }
 
-static int EMAUD_OpenAudio(_THIS, SDL_AudioSpec *spec)
+static int EMAUD_OpenAudio(_THIS, SDL_AudioSpec *out)
 {
 	int rate;
 	int frames = 256;
 
 	/* What the node plays: 16-bit samples, mono or stereo, and a power of
 	   two from 256 to 16384 frames in a buffer */
-	spec->format = AUDIO_S16SYS;
-	if (spec->channels > 2) spec->channels = 2;
-	while (frames < spec->samples && frames < 16384) frames *= 2;
-	spec->samples = frames;
-	rate = emaud_js_open(spec->freq, spec->channels, frames, (EMAUD_NODE_FRAMES + frames - 1) / frames);
+	out->format = AUDIO_S16SYS;
+	if (out->channels > 2) out->channels = 2;
+	while (frames < out->samples && frames < 16384) frames *= 2;
+	out->samples = frames;
+	rate = emaud_js_open(out->freq, out->channels, frames, (EMAUD_NODE_FRAMES + frames - 1) / frames);
 	if (rate <= 0) {
 		SDL_SetError("The browser offers no WebAudio");
 		return -1;
 	}
-	spec->freq = rate;
-	SDL_CalculateAudioSpec(spec);
-	_this->hidden->mixlen = spec->size;
-	_this->hidden->mixbuf = (Uint8 *)SDL_AllocAudioMem(spec->size);
+	out->freq = rate;
+	SDL_CalculateAudioSpec(out);
+	_this->hidden->mixlen = out->size;
+	_this->hidden->mixbuf = (Uint8 *)SDL_AllocAudioMem(out->size);
 	if (!_this->hidden->mixbuf) {
 		emaud_js_close();
 		SDL_OutOfMemory();
 		return -1;
 	}
-	SDL_memset(_this->hidden->mixbuf, spec->silence, spec->size);
+	SDL_memset(_this->hidden->mixbuf, out->silence, out->size);
 	emaud_device = _this;
 	return 1;   /* no thread: the browser asks for each buffer */
 }
