@@ -138,18 +138,41 @@ def fullscreen(session):
     b.wait("the round", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
 
 
+# When the page last saw fullscreen left, and an Escape: the page keeps an
+# Escape from the game for a second after the browser left fullscreen.
+ESCAPE_TIMES = """window.escapeTimes = {left: -Infinity, key: -Infinity};
+document.addEventListener('fullscreenchange', () => {
+  if (!document.fullscreenElement) escapeTimes.left = performance.now();
+});
+window.addEventListener('keydown', (e) => { if (e.keyCode === 27) escapeTimes.key = performance.now(); }, true);
+true"""
+
+
 def escape(session):
-    b = B.at_title(session)[1]
+    site, b = B.at_title(session)
+    b.js(ESCAPE_TIMES)
     full = "document.fullscreenElement === document.querySelector('canvas')"
     for order in ("the page first", "the browser first"):
-        b.tap("f11")
-        b.wait_js("the frame fullscreen", full, 10)
-        if order == "the page first":
-            b.tap("escape")
+        for attempt in range(5):
+            b.tap("f11")
+            b.wait_js("the frame fullscreen", full, 10)
+            if order == "the page first":
+                b.tap("escape")
+            else:
+                b.js("document.exitFullscreen()")
+                b.tap("escape")
+            b.wait_js("the frame back in the page after Escape, %s" % order, "document.fullscreenElement === null", 10)
+            # A busy machine may bring the key later than the page's second:
+            # then it quits the game, as it should, and this proves nothing.
+            if order == "the browser first" and b.js("escapeTimes.key - escapeTimes.left >= 1000"):
+                B.log("Escape came a second after fullscreen was left: again")
+                b.open(site.url)
+                b.wait("the title", B.title_shown(b), 60)
+                b.js(ESCAPE_TIMES)
+                continue
+            break
         else:
-            b.js("document.exitFullscreen()")
-            b.tap("escape")
-        b.wait_js("the frame back in the page after Escape, %s" % order, "document.fullscreenElement === null", 10)
+            B.fail("Escape never came within a second of leaving fullscreen")
         # The game would quit in its next pass: many go by.
         updates = b.js("window.lumpeko.sdlUpdates")
         b.wait_js("passes after Escape", "window.lumpeko.sdlUpdates > %d" % (updates + 30), 10)
