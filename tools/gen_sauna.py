@@ -23,6 +23,8 @@ import sys
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
+import detmath as dm
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "data")
 PREVIEW = "/tmp/lumpeko_sauna"     # mock-ups go here, never into data/
@@ -146,11 +148,11 @@ def mix(a, b, t):
 
 
 def ellipse_pts(cx, cy, rx, ry, ang=0.0, n=48):
-    ca, sa = math.cos(math.radians(ang)), math.sin(math.radians(ang))
+    ca, sa = dm.cos(math.radians(ang)), dm.sin(math.radians(ang))
     pts = []
     for i in range(n):
         t = 2 * math.pi * i / n
-        x, y = rx * math.cos(t), ry * math.sin(t)
+        x, y = rx * dm.cos(t), ry * dm.sin(t)
         pts.append((cx + x * ca - y * sa, cy + x * sa + y * ca))
     return pts
 
@@ -180,21 +182,21 @@ def spline(pts, closed=True, steps=10):
 def limb_pts(p1, r1, p2, r2, n=20):
     """Outline of a tapered capsule from p1 (radius r1) to p2 (radius r2)."""
     (x1, y1), (x2, y2) = p1, p2
-    base = math.atan2(y2 - y1, x2 - x1)
+    base = dm.atan2(y2 - y1, x2 - x1)
     d = max(1e-6, math.hypot(x2 - x1, y2 - y1))
-    a = math.acos(max(-1.0, min(1.0, (r1 - r2) / d)))
+    a = dm.acos(max(-1.0, min(1.0, (r1 - r2) / d)))
     pts = []
     for i in range(n + 1):          # round end at p2
         t = base - a + 2 * a * i / n
-        pts.append((x2 + r2 * math.cos(t), y2 + r2 * math.sin(t)))
+        pts.append((x2 + r2 * dm.cos(t), y2 + r2 * dm.sin(t)))
     for i in range(n + 1):          # round end at p1
         t = base + a + (2 * math.pi - 2 * a) * i / n
-        pts.append((x1 + r1 * math.cos(t), y1 + r1 * math.sin(t)))
+        pts.append((x1 + r1 * dm.cos(t), y1 + r1 * dm.sin(t)))
     return pts
 
 
 def rot_pts(pts, pivot, ang):
-    ca, sa = math.cos(math.radians(ang)), math.sin(math.radians(ang))
+    ca, sa = dm.cos(math.radians(ang)), dm.sin(math.radians(ang))
     px, py = pivot
     return [(px + (x - px) * ca - (y - py) * sa, py + (x - px) * sa + (y - py) * ca)
             for x, y in pts]
@@ -388,7 +390,7 @@ def light_map():
 
     def glow(cx, cy, r, c, sharp=2.0):
         d = np.hypot(x - cx, (y - cy) * 1.1) / r
-        return np.exp(-d ** sharp)[:, :, None] * np.array(c)
+        return dm.exp(-dm.pow(d, sharp))[:, :, None] * np.array(c)
 
     L = np.ones((H, W, 3)) * np.array([0.30, 0.23, 0.19])
     L += glow(LAMP[0], LAMP[1] + 20, 330, (0.95, 0.72, 0.45), 1.5)
@@ -396,7 +398,7 @@ def light_map():
     L += glow(510, 585, 190, (0.75, 0.36, 0.12), 1.6)
     L += glow((WINDOW[0] + WINDOW[2]) / 2, 190, 150, (0.10, 0.13, 0.22), 2.0)
     # Corners and the top fall into shade.
-    v = 1 - 0.45 * ((x - 380) / 560) ** 2 - 0.35 * np.clip((140 - y) / 140, 0, 1) ** 2
+    v = 1 - 0.45 * dm.pow((x - 380) / 560, 2) - 0.35 * dm.pow(np.clip((140 - y) / 140, 0, 1), 2)
     return L * np.clip(v, 0.3, 1)[:, :, None]
 
 
@@ -422,15 +424,15 @@ def board_texture(w, h, horizontal, board, base, rng, knots=0.6):
             kx = rng.random_sample() * w
             ky = b * board + board * (0.3 + 0.4 * rng.random_sample())
             rx = 4 + rng.random_sample() * 4
-            d2 = ((x - kx) / (rx * 2.2)) ** 2 + ((y - ky) / (rx * 0.9)) ** 2
+            d2 = dm.pow((x - kx) / (rx * 2.2), 2) + dm.pow((y - ky) / (rx * 0.9), 2)
             inb = idx == b
-            g += np.where(inb, 9 * np.exp(-d2 * 0.5) * np.sign(y - ky + 0.01), 0)
-            dk = ((x - kx) / rx) ** 2 + ((y - ky) / (rx * 0.55)) ** 2
-            dark = np.maximum(dark, np.where(inb, np.exp(-dk * 2.5), 0))
-    rings = 0.5 + 0.5 * np.sin(g * 2 * np.pi / (3.2 + 1.5 * value_noise(w, h, 40, rng)))
+            g += np.where(inb, 9 * dm.exp(-d2 * 0.5) * np.sign(y - ky + 0.01), 0)
+            dk = dm.pow((x - kx) / rx, 2) + dm.pow((y - ky) / (rx * 0.55), 2)
+            dark = np.maximum(dark, np.where(inb, dm.exp(-dk * 2.5), 0))
+    rings = 0.5 + 0.5 * dm.sin(g * 2 * np.pi / (3.2 + 1.5 * value_noise(w, h, 40, rng)))
     fine = value_noise(w, h, 2, rng)
     streak = fractal(w, h, 30, rng, 2)
-    shade = (tint[idx] * (1 - 0.1 * rings ** 4) * (0.94 + 0.1 * streak)
+    shade = (tint[idx] * (1 - 0.1 * dm.pow(rings, 4)) * (0.94 + 0.1 * streak)
              * (0.97 + 0.06 * fine))
     alb = col(base)[None, None, :] * shade[:, :, None]
     alb = mix(alb, col((70, 40, 25)), (0.75 * dark)[:, :, None])
@@ -463,7 +465,7 @@ def soft_box(x0, y0, x1, y1, sigma):
 
 def soft_ellipse(cx, cy, rx, ry, sigma):
     y, x = np.mgrid[0:H, 0:W].astype(np.float64)
-    m = ((((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2) < 1).astype(np.float64)
+    m = ((dm.pow((x - cx) / rx, 2) + dm.pow((y - cy) / ry, 2)) < 1).astype(np.float64)
     return blur(m, sigma)
 
 
@@ -542,7 +544,7 @@ def paint_shield(alb, rel, rng):
     r = np.where((ly > bh - 2), 0.85, r)
     # Soot from years of steam and smoke.
     yy, xx = np.mgrid[y0:y1, x0:x1].astype(np.float64)
-    soot = np.exp(-(((xx - 510) / 90) ** 2 + ((yy - 420) / 110) ** 2))
+    soot = dm.exp(-(dm.pow((xx - 510) / 90, 2) + dm.pow((yy - 420) / 110, 2)))
     a = a * (1 - 0.55 * soot)[:, :, None]
     alb[y0:y1, x0:x1] = a
     rel[y0:y1, x0:x1] = r
@@ -594,7 +596,7 @@ def paint_stove(cv):
 
 def paint_fire(cv):
     """Firelight through the door's slits: added on top of the lit scene."""
-    dx0, dy0, dx1 = 478, 524, 542
+    dx0, dy0 = 478, 524
     for i in range(5):
         sx = dx0 + 8 + i * 11
         slit = cv.mask([(sx, dy0 + 10), (sx + 5, dy0 + 10), (sx + 5, dy0 + 36),
@@ -614,8 +616,8 @@ def paint_window(cv):
     yy = (np.arange(cv.h * SS)[:, None] / SS + cv.y0 - y0) / h
     yy = np.broadcast_to(yy, (cv.h * SS, cv.w * SS))
     sky = np.where((yy < 0.62)[:, :, None],
-                   mix(col((34, 42, 92)), col((214, 124, 108)), (clamp01(yy / 0.62) ** 1.6)[:, :, None]),
-                   mix(col((150, 92, 96)), col((28, 34, 66)), clamp01((yy - 0.62) / 0.38)[:, :, None] ** 0.6))
+                   mix(col((34, 42, 92)), col((214, 124, 108)), (dm.pow(clamp01(yy / 0.62), 1.6))[:, :, None]),
+                   mix(col((150, 92, 96)), col((28, 34, 66)), dm.pow(clamp01((yy - 0.62) / 0.38)[:, :, None], 0.6)))
     glass = cv.mask([(x0, y0), (x1, y0), (x1, y1), (x0, y1)])
     cv.over(sky, glass)
     # Moon, its trail on the water, the far shore's spruces.
@@ -707,7 +709,7 @@ def stone_layers():
         for j in range(k):
             t = 2 * math.pi * j / k + rng.uniform(-0.2, 0.2)
             rr = r * rng.uniform(0.8, 1.05)
-            knots.append((sx + rr * math.cos(t), sy + rr * 0.78 * math.sin(t)))
+            knots.append((sx + rr * dm.cos(t), sy + rr * 0.78 * dm.sin(t)))
         m = cv.mask(spline(knots, steps=6))
         solid = np.maximum(solid, m)
         g = rng.uniform(70, 118)
@@ -742,13 +744,13 @@ def paint_steam(img):
         pts = []
         for j in range(8):
             t = j / 7
-            pts.append((bx + 22 * math.sin(t * 6 + i * 1.7) * t + 25 * t * (i - 2) / 2,
+            pts.append((bx + 22 * dm.sin(t * 6 + i * 1.7) * t + 25 * t * (i - 2) / 2,
                         448 - t * (150 + 40 * rng.random_sample())))
         line = spline(pts, closed=False, steps=8)
         for k in range(len(line) - 1):
             t = k / len(line)
             m = cv.mask(lines=[line[k:k + 2]], width=4 + 22 * t)
-            acc = np.maximum(acc, m * (1 - t) ** 1.5 * math.sin(min(1, t * 5) * math.pi / 2))
+            acc = np.maximum(acc, m * dm.pow(1 - t, 1.5) * dm.sin(min(1, t * 5) * math.pi / 2))
     s = blur(downsample(acc, SS), 6) * (0.7 + 0.6 * fractal(w, h, 14, rng, 3))
     region = img[y0:y0 + h, x0:x0 + w]
     region[:] = region + (1 - region) * (s * 0.4)[:, :, None] * col((255, 236, 220))
@@ -1058,7 +1060,7 @@ def draw_vihta(cv, hand, ang, swish=False):
     def P(x, y):
         a = math.radians(ang)
         x, y = x * 1.25, y * 1.25
-        return (hx + x * math.cos(a) - y * math.sin(a), hy + x * math.sin(a) + y * math.cos(a))
+        return (hx + x * dm.cos(a) - y * dm.sin(a), hy + x * dm.sin(a) + y * dm.cos(a))
     twigs = []
     for i in range(9):
         spread = (i - 4) * 3.2
@@ -1085,7 +1087,7 @@ def draw_vihta(cv, hand, ang, swish=False):
                                           width=1.0))
     if swish:
         for r, a0, a1 in ((58, 150, 230), (66, 160, 222)):
-            arc = [(hx + r * math.cos(math.radians(a)), hy - 30 + r * math.sin(math.radians(a)))
+            arc = [(hx + r * dm.cos(math.radians(a)), hy - 30 + r * dm.sin(math.radians(a)))
                    for a in np.linspace(a0, a1, 12)]
             cv.over(col((255, 250, 236)), cv.mask(lines=[arc], width=1.2) * 0.8)
 
@@ -1246,8 +1248,8 @@ def water_frames(bg):
         body = []
         for j in range(12):
             t = 2 * math.pi * j / 12
-            r = 10.5 + 1.6 * math.sin(3 * t + k * 2.1) + wob * math.cos(2 * t)
-            body.append((22 + r * 1.1 * math.cos(t), 17 + r * 0.92 * math.sin(t)))
+            r = 10.5 + 1.6 * dm.sin(3 * t + k * 2.1) + wob * dm.cos(2 * t)
+            body.append((22 + r * 1.1 * dm.cos(t), 17 + r * 0.92 * dm.sin(t)))
         m = cv.mask(spline(body, steps=6))
         drops = [cv.mask(ellipse_pts(x, y, r, r)) for x, y, r in
                  (((7, 22, 2.6), (30, 32, 2.0), (4, 12, 1.8)),
@@ -1269,7 +1271,7 @@ def star_pts(cx, cy, r, rot=0.0):
     for i in range(10):
         rr = r if i % 2 == 0 else r * 0.45
         t = math.radians(rot - 90 + 36 * i)
-        pts.append((cx + rr * math.cos(t), cy + rr * math.sin(t)))
+        pts.append((cx + rr * dm.cos(t), cy + rr * dm.sin(t)))
     return pts
 
 

@@ -20,6 +20,8 @@ import wave
 
 import numpy as np
 
+import detmath as dm
+
 SR = 44100
 A4 = 440.0
 
@@ -81,9 +83,9 @@ def band(lo, hi, order=2):
         f = np.maximum(f, 1e-3)
         r = np.ones_like(f)
         if lo:
-            r /= np.sqrt(1 + (lo / f) ** (2 * order))
+            r /= np.sqrt(1 + dm.pow(lo / f, 2 * order))
         if hi:
-            r /= np.sqrt(1 + (f / hi) ** (2 * order))
+            r /= np.sqrt(1 + dm.pow(f / hi, 2 * order))
         return r
     return resp
 
@@ -91,7 +93,7 @@ def band(lo, hi, order=2):
 def peak(freq, q, gain):
     """Resonant bump added on top of a flat response."""
     def resp(f):
-        return 1 + gain / (1 + (q * (f / freq - freq / np.maximum(f, 1e-3))) ** 2)
+        return 1 + gain / (1 + dm.pow(q * (f / freq - freq / np.maximum(f, 1e-3)), 2))
     return resp
 
 
@@ -102,7 +104,7 @@ def svf_bandpass(x, centre, q):
     y = np.empty_like(x)
     low = band_ = 0.0
     damp = 1.0 / q
-    fs = np.minimum(2 * np.sin(np.pi * np.minimum(centre, SR / 6) / SR), 1.2)
+    fs = np.minimum(2 * dm.sin(np.pi * np.minimum(centre, SR / 6) / SR), 1.2)
     for i in range(len(x)):
         f = fs[i]
         high = x[i] - low - damp * band_
@@ -115,7 +117,7 @@ def svf_bandpass(x, centre, q):
 def exp_env(n, tau, attack=0.0):
     """Exponential decay with an optional linear attack (seconds)."""
     t = secs(n)
-    env = np.exp(-t / tau)
+    env = dm.exp(-t / tau)
     if attack > 0:
         env *= np.minimum(t / attack, 1.0)
     return env
@@ -130,7 +132,7 @@ def add_at(dst, src, start):
 
 
 def normalise(x, peak_db):
-    return x * (10 ** (peak_db / 20.0) / np.max(np.abs(x)))
+    return x * (dm.pow(10, peak_db / 20.0) / np.max(np.abs(x)))
 
 
 def write_wav(path, left, right=None):
@@ -163,7 +165,7 @@ def midi(name):
 
 
 def hz(m):
-    return A4 * 2 ** ((m - 69) / 12.0)
+    return A4 * dm.pow(2, (m - 69) / 12.0)
 
 
 TABLE = 4096
@@ -182,13 +184,13 @@ def reed_table(m, bright):
     count = max(1, int(min(11000.0, SR * 0.45) / f0))
     k = np.arange(1, count + 1)
     fk = k * f0
-    amp = k ** -0.9
-    amp = amp / np.sqrt(1 + (fk / bright) ** 2)
-    amp = amp * (1 + 0.8 * np.exp(-((fk - 1200.0) / 700.0) ** 2))
+    amp = dm.pow(k, -0.9)
+    amp = amp / np.sqrt(1 + dm.pow(fk / bright, 2))
+    amp = amp * (1 + 0.8 * dm.exp(-dm.pow((fk - 1200.0) / 700.0, 2)))
     amp[0] *= 0.8
     ph = np.arange(TABLE) / TABLE
-    tab = (amp[:, None] * np.sin(2 * np.pi * k[:, None] * ph[None, :])).sum(0)
-    tab /= np.sqrt(np.mean(tab ** 2))
+    tab = (amp[:, None] * dm.sin(2 * np.pi * k[:, None] * ph[None, :])).sum(0)
+    tab /= np.sqrt(np.mean(dm.pow(tab, 2)))
     tab = np.append(tab, tab[0])      # guard point for interpolation
     _tables[key] = tab
     return tab
@@ -206,26 +208,26 @@ def reed_note(m, length, voices, attack=0.015, release=0.06, bright=3500.0,
     t = secs(n)
     env = np.ones(n)
     att = max(1, int(attack * SR))
-    env[:att] = np.sin(0.5 * np.pi * np.arange(att) / att) ** 2
+    env[:att] = dm.pow(dm.sin(0.5 * np.pi * np.arange(att) / att), 2)
     if length < n:
-        env[length:] = np.cos(0.5 * np.pi * np.arange(rel) / rel) ** 2
+        env[length:] = dm.pow(dm.cos(0.5 * np.pi * np.arange(rel) / rel), 2)
     tab = reed_table(m, bright)
     rng = Rng(seed * 7919 + m)
     left = np.zeros(n)
     right = np.zeros(n)
     for cents, gain, pan in voices:
-        f = hz(m) * 2 ** (cents / 1200.0)
+        f = hz(m) * dm.pow(2, cents / 1200.0)
         # the reed speaks a touch flat and settles within a few tens of ms
-        bend = 1 - 0.004 * np.exp(-t / 0.012)
-        vib = 1 + 0.0012 * np.sin(2 * np.pi * 5.1 * t + rng.uniform(0, 6.28))
+        bend = 1 - 0.004 * dm.exp(-t / 0.012)
+        vib = 1 + 0.0012 * dm.sin(2 * np.pi * 5.1 * t + rng.uniform(0, 6.28))
         phase = rng.random() + np.cumsum(f * bend * vib) / SR
         pos = (phase % 1.0) * TABLE
         i = pos.astype(np.int64)
         frac = pos - i
         sig = tab[i] * (1 - frac) + tab[i + 1] * frac
         sig *= env * gain
-        left += sig * math.cos((pan + 1) * math.pi / 4)
-        right += sig * math.sin((pan + 1) * math.pi / 4)
+        left += sig * dm.cos((pan + 1) * math.pi / 4)
+        right += sig * dm.sin((pan + 1) * math.pi / 4)
     return left, right
 
 
@@ -241,7 +243,7 @@ def pluck_bass(m, seed=0):
             break
         tau = 0.3 / (1 + 0.6 * (k - 1))
         a = (1.0 / k) * (1.0 if k < 4 else 0.6)
-        sig += a * np.sin(2 * np.pi * k * f0 * t + rng.uniform(0, 6.28)) * np.exp(-t / tau)
+        sig += a * dm.sin(2 * np.pi * k * f0 * t + rng.uniform(0, 6.28)) * dm.exp(-t / tau)
     att = int(0.004 * SR)
     sig[:att] *= np.linspace(0, 1, att)
     # finger on the string: a short dull thump
@@ -249,7 +251,7 @@ def pluck_bass(m, seed=0):
     sig += 0.5 * thump * exp_env(n, 0.012, 0.001)
     # the player damps the string before the next oom
     damp = int(0.42 * SR)
-    sig[damp:] *= np.cos(0.5 * np.pi * np.arange(n - damp) / (n - damp)) ** 2
+    sig[damp:] *= dm.pow(dm.cos(0.5 * np.pi * np.arange(n - damp) / (n - damp)), 2)
     return sig
 
 
@@ -261,15 +263,15 @@ def brush_snare(seed):
     noise = spectral_filter(hash_noise(n, seed), band(900, 7000, 1))
     noise /= np.std(noise)
     env = exp_env(n, 0.06, 0.006) + 0.15 * exp_env(n, 0.18, 0.01)
-    body = np.sin(2 * np.pi * 185 * t) * exp_env(n, 0.035, 0.002)
+    body = dm.sin(2 * np.pi * 185 * t) * exp_env(n, 0.035, 0.002)
     return 0.5 * noise * env + 0.35 * body
 
 
 def soft_kick(seed):
     n = int(0.3 * SR)
     t = secs(n)
-    f = 52 + 60 * np.exp(-t / 0.03)
-    sig = np.sin(2 * np.pi * np.cumsum(f) / SR) * exp_env(n, 0.12, 0.003)
+    f = 52 + 60 * dm.exp(-t / 0.03)
+    sig = dm.sin(2 * np.pi * np.cumsum(f) / SR) * exp_env(n, 0.12, 0.003)
     return sig * 0.9
 
 
@@ -285,13 +287,13 @@ def room_reverb(left, right, rt60=0.9, seed=0):
     """Small-room reverb: convolution with decaying, darkened noise."""
     n = int(1.4 * SR)
     t = secs(n)
-    decay = np.exp(-6.9 * t / rt60)
+    decay = dm.exp(-6.9 * t / rt60)
     out = []
     for ch, (x, s) in enumerate(((left, seed), (right, seed + 1))):
         ir = hash_noise(n, s) * decay
         ir = spectral_filter(ir, band(150, 4500, 1))
         ir[:int(0.012 * SR)] = 0          # pre-delay
-        ir /= np.sqrt(np.sum(ir ** 2))
+        ir /= np.sqrt(np.sum(dm.pow(ir, 2)))
         size = 1 << (len(x) + n - 1).bit_length()
         y = np.fft.irfft(np.fft.rfft(x, size) * np.fft.rfft(ir, size), size)
         out.append(y[:len(x) + n])
@@ -349,8 +351,8 @@ class Track:
     def add(self, lr, start, gain=1.0, pan=0.0):
         l, r = lr if isinstance(lr, tuple) else (lr, lr)
         if not isinstance(lr, tuple):
-            l = l * math.cos((pan + 1) * math.pi / 4) * math.sqrt(2)
-            r = r * math.sin((pan + 1) * math.pi / 4) * math.sqrt(2)
+            l = l * dm.cos((pan + 1) * math.pi / 4) * math.sqrt(2)
+            r = r * dm.sin((pan + 1) * math.pi / 4) * math.sqrt(2)
         add_at(self.l, l * gain, start)
         add_at(self.r, r * gain, start)
 
@@ -444,7 +446,7 @@ def render_song(spb, beats_per_bar, bars, sections, patterns, seed,
 
     # bellows: a slow, gentle swell on the reeds
     t = secs(total + pad)
-    bellows = 1 + 0.05 * np.sin(2 * np.pi * 4.7 * t) + 0.04 * np.sin(2 * np.pi * 0.21 * t)
+    bellows = 1 + 0.05 * dm.sin(2 * np.pi * 4.7 * t) + 0.04 * dm.sin(2 * np.pi * 0.21 * t)
     reeds_l = (lead.l + harm.l + low.l) * bellows + chords.l
     reeds_r = (lead.r + harm.r + low.r) * bellows + chords.r
     dry_l = reeds_l + bass.l * 0.9 + drums.l * 0.8
@@ -467,12 +469,12 @@ def render_song(spb, beats_per_bar, bars, sections, patterns, seed,
     left, right = out
     # the mixer restarts the tune from silence, so only the very edges fade
     edge = int(0.005 * SR)
-    ramp = np.sin(0.5 * np.pi * np.arange(edge) / edge) ** 2
+    ramp = dm.pow(dm.sin(0.5 * np.pi * np.arange(edge) / edge), 2)
     for ch in (left, right):
         ch[:edge] *= ramp
         ch[-edge:] *= ramp[::-1]
     left, right = loop_limiter(left, right, reduction_db=4.0)
-    g = 10 ** (-7.0 / 20) / max(np.max(np.abs(left)), np.max(np.abs(right)))
+    g = dm.pow(10, -7.0 / 20) / max(np.max(np.abs(left)), np.max(np.abs(right)))
     return left * g, right * g
 
 
@@ -488,7 +490,7 @@ def loop_limiter(left, right, reduction_db, block=128, release=0.12):
     pad = blocks * block - n
     lvl = np.maximum(np.abs(np.append(left, np.zeros(pad))),
                      np.abs(np.append(right, np.zeros(pad)))).reshape(blocks, block).max(1)
-    ceiling = lvl.max() * 10 ** (-reduction_db / 20)
+    ceiling = lvl.max() * dm.pow(10, -reduction_db / 20)
     want = np.minimum(1.0, ceiling / np.maximum(lvl, 1e-9))
     want = np.minimum(want, np.minimum(np.roll(want, 1), np.roll(want, -1)))
     step = block / (release * SR)
@@ -548,41 +550,17 @@ def lurppa():
 
 
 def polkka():
-    """The second tune: a minor-key waltz, 150 BPM in 3/4, 32 bars = 38.4 s.
-
-    Form A A' B A'', darker reeds with a low octave underneath."""
-    a_head = ('A4:1 C5:1 E5:1 '
-              'A5:2 E5:1 '
+    """The second tune, which the game loads and never plays, so it is kept
+    short: a four-bar phrase of a minor-key waltz, i - iv - V7 - i, 150 BPM
+    in 3/4 = 4.8 s, darker reeds with a low octave and a harmony underneath."""
+    melody = ('A4:1 C5:1 E5:1 '
               'F5:2 D5:1 '
-              'E5:3 ')
-    a1 = a_head + ('G#4:1 B4:1 D5:1 '
-                   'F5:2 E5:1 '
-                   'C5:1 B4:1 A4:1 '
-                   'B4:2 E4:1 ')
-    a2_tail = ('D5:1 F5:1 A5:1 '
-               'G#5:2 F5:1 '
-               'E5:2 B4:1 ')
-    a_chords = ['Am', 'Am', 'Dm', 'Am', 'E7', 'E7', 'Am', 'E7']
-    a2_chords = ['Am', 'Am', 'Dm', 'Am', 'Dm', 'E7', 'Am', 'Am']
-    b = ('G5:2 E5:1 '
-         'D5:2 F5:1 '
-         'B4:1 D5:1 G5:1 '
-         'E5:2 C5:1 '
-         'A5:2 F5:1 '
-         'E5:2 C5:1 '
-         'D5:1 E5:1 F5:1 '
-         'E5:2 G#4:1 ')
-    b_chords = ['C', 'G7', 'G7', 'C', 'F', 'C', 'Dm', 'E7']
-    sections = [
-        (a1, a_chords, {'low': True}),
-        (a_head + a2_tail + 'A4:2 E5:1 ', a2_chords, {'low': True, 'harmony': True}),
-        (b, b_chords, {'harmony': True}),
-        (a_head + a2_tail + 'A4:2 E4:1 ', a2_chords,
-         {'low': True, 'harmony': True, 'octave': True}),
-    ]
+              'E5:1 G#4:1 B4:1 '
+              'A4:3 ')
+    sections = [(melody, ['Am', 'Dm', 'E7', 'Am'], {'low': True, 'harmony': True})]
     patterns = {'beats': ['bass', 'stab', 'stab'], 'melody_unit': 1.0,
                 'chord_centre': midi('D4'), 'stab': 0.4, 'ticks': False}
-    return render_song(SR * 60 // 150, 3, 32, sections, patterns, seed=2000,
+    return render_song(SR * 60 // 150, 3, 4, sections, patterns, seed=2000,
                        reverb_mix=0.28, lead_bright=3000.0)
 
 
@@ -592,16 +570,15 @@ def bisse():
     """Beer can: the tab's metallic click, the pssht of gas, two gulps."""
     n = int(1.35 * SR)
     out = np.zeros(n)
-    t = secs(n)
     # tab: a few inharmonic ringing modes of thin aluminium, very short
     click_n = int(0.05 * SR)
     tc = secs(click_n)
     click = np.zeros(click_n)
     for f, a, tau in ((2350, 1.0, 0.010), (3870, 0.7, 0.008), (5620, 0.5, 0.006),
                       (7410, 0.35, 0.004)):
-        click += a * np.sin(2 * np.pi * f * tc) * np.exp(-tc / tau)
+        click += a * dm.sin(2 * np.pi * f * tc) * dm.exp(-tc / tau)
     snap = spectral_filter(hash_noise(click_n, 301), band(1500, 12000))
-    click += 2.0 * snap / np.std(snap) * np.exp(-tc / 0.0015)
+    click += 2.0 * snap / np.std(snap) * dm.exp(-tc / 0.0015)
     add_at(out, 0.45 * click, int(0.003 * SR))
     # pssht: the gas escaping, bright noise that swells then dies away
     hiss_n = int(0.5 * SR)
@@ -609,16 +586,16 @@ def bisse():
     hiss = spectral_filter(hash_noise(hiss_n, 302),
                            lambda f: band(2500, 11000)(f) * peak(5500, 1.5, 1.5)(f))
     hiss /= np.std(hiss)
-    env = np.minimum(th / 0.008, 1) * np.exp(-th / 0.12) * np.cos(0.5 * np.pi * th / th[-1])
+    env = np.minimum(th / 0.008, 1) * dm.exp(-th / 0.12) * dm.cos(0.5 * np.pi * th / th[-1])
     add_at(out, 0.75 * hiss * env, int(0.008 * SR))
     # gulps: a throat thud with a rising gloop (the swallow) and wet noise
     for start, pitch, gain in ((0.55, 1.0, 1.0), (0.95, 0.92, 0.85)):
         gn = int(0.3 * SR)
         tg = secs(gn)
         f = 130 * pitch - 60 * np.minimum(tg / 0.08, 1)
-        thud = np.sin(2 * np.pi * np.cumsum(f) / SR) * exp_env(gn, 0.05, 0.004)
-        gf = (300 + 650 * np.minimum(tg / 0.07, 1) ** 0.7) * pitch
-        gloop = np.sin(2 * np.pi * np.cumsum(gf) / SR) * exp_env(gn, 0.035, 0.003)
+        thud = dm.sin(2 * np.pi * np.cumsum(f) / SR) * exp_env(gn, 0.05, 0.004)
+        gf = (300 + 650 * dm.pow(np.minimum(tg / 0.07, 1), 0.7)) * pitch
+        gloop = dm.sin(2 * np.pi * np.cumsum(gf) / SR) * exp_env(gn, 0.035, 0.003)
         wet = spectral_filter(hash_noise(gn, 303 + int(start * 10)), band(200, 1800))
         wet = wet / np.std(wet) * exp_env(gn, 0.04, 0.005)
         add_at(out, gain * (0.9 * thud + 0.35 * gloop + 0.12 * wet), int(start * SR))
@@ -631,20 +608,19 @@ def piiska():
     """Birch whisk: a leafy swish through the air, then a wet slap on skin."""
     n = int(0.62 * SR)
     out = np.zeros(n)
-    t = secs(n)
     # swish: noise through a band-pass sweeping up as the whisk speeds up
     sw_n = int(0.26 * SR)
     ts = secs(sw_n)
-    centre = 700 + 3800 * (ts / ts[-1]) ** 2
+    centre = 700 + 3800 * dm.pow(ts / ts[-1], 2)
     swish = svf_bandpass(hash_noise(sw_n, 401), centre, 2.5)
     swish /= np.std(swish)
-    swish *= (ts / ts[-1]) ** 1.6 * (1 - np.exp(-(ts[-1] - ts) / 0.01))
+    swish *= dm.pow(ts / ts[-1], 1.6) * (1 - dm.exp(-(ts[-1] - ts) / 0.01))
     # leaves flutter: the swish is chopped by many small rattles
     rng = Rng(402)
     flutter = np.ones(sw_n) * 0.6
     for _ in range(60):
         p = int(rng.uniform(0, sw_n - 400))
-        flutter[p:p + 400] += 0.8 * np.exp(-np.arange(400) / 60)
+        flutter[p:p + 400] += 0.8 * dm.exp(-np.arange(400) / 60)
     add_at(out, 0.5 * swish * flutter, 0)
     hit = int(0.25 * SR)
     # slap: a broadband smack with a low body thud
@@ -652,17 +628,17 @@ def piiska():
     tsl = secs(sl_n)
     smack = spectral_filter(hash_noise(sl_n, 403), band(300, 9000))
     smack /= np.std(smack)
-    thud = np.sin(2 * np.pi * (150 - 50 * np.minimum(tsl / 0.05, 1)) * tsl)
+    thud = dm.sin(2 * np.pi * (150 - 50 * np.minimum(tsl / 0.05, 1)) * tsl)
     slap = 0.9 * smack * exp_env(sl_n, 0.012, 0.0008) + 0.7 * thud * exp_env(sl_n, 0.035, 0.001)
     add_at(out, slap, hit)
     # wet leaves crackle against the skin just after the hit
     crackle = np.zeros(sl_n)
     for i in range(90):
-        p = int(sl_n * 0.5 * rng.random() ** 1.8)
+        p = int(sl_n * 0.5 * dm.pow(rng.random(), 1.8))
         ln = int(rng.uniform(20, 90))
         if p + ln < sl_n:
-            g = rng.uniform(0.3, 1.0) * math.exp(-p / (0.08 * SR))
-            crackle[p:p + ln] += g * hash_noise(ln, 500 + i) * np.exp(-np.arange(ln) / (ln / 4))
+            g = rng.uniform(0.3, 1.0) * dm.exp(-p / (0.08 * SR))
+            crackle[p:p + ln] += g * hash_noise(ln, 500 + i) * dm.exp(-np.arange(ln) / (ln / 4))
     crackle = spectral_filter(crackle, band(1800, 10000))
     add_at(out, 2.2 * crackle / np.max(np.abs(crackle)), hit + int(0.003 * SR))
     edge = int(0.02 * SR)
@@ -682,7 +658,7 @@ def loyly():
                            lambda f: band(1800, 12000, 1)(f) * peak(6500, 1.2, 1.2)(f))
     hiss /= np.std(hiss)
     steady = 0.12                                 # seconds of unbroken hiss
-    body = np.where(t < steady, 1.0, np.exp(-(t - steady) / 0.75))
+    body = np.where(t < steady, 1.0, dm.exp(-(t - steady) / 0.75))
     # the hiss breathes a little once the first burst is past
     drift = spectral_filter(hash_noise(n, 602), band(0, 12, 2))
     drift /= np.std(drift)
@@ -692,16 +668,16 @@ def loyly():
     rng = Rng(603)
     pops = np.zeros(n)
     for i in range(140):
-        p = int(SR * (steady + rng.random() ** 1.4 * 1.9))
+        p = int(SR * (steady + dm.pow(rng.random(), 1.4) * 1.9))
         ln = int(rng.uniform(15, 70))
         if p + ln >= n:
             continue
-        g = rng.uniform(0.4, 1.0) * math.exp(-(p / SR) / 1.1)
-        pops[p:p + ln] += g * hash_noise(ln, 700 + i) * np.exp(-np.arange(ln) / (ln / 5))
+        g = rng.uniform(0.4, 1.0) * dm.exp(-(p / SR) / 1.1)
+        pops[p:p + ln] += g * hash_noise(ln, 700 + i) * dm.exp(-np.arange(ln) / (ln / 5))
     pops = spectral_filter(pops, band(2500, 14000))
     # pops no louder than the hiss's own peaks, so normalising keeps the hiss up
     sig += pops / np.max(np.abs(pops)) * np.max(np.abs(sig[:int(0.1 * SR)]))
-    sig[-int(0.3 * SR):] *= np.linspace(1, 0, int(0.3 * SR)) ** 2
+    sig[-int(0.3 * SR):] *= dm.pow(np.linspace(1, 0, int(0.3 * SR)), 2)
     return normalise(sig, -3.0)
 
 
@@ -712,15 +688,14 @@ def vesi():
     # whoosh: the water and ladle through the air
     wh_n = int(0.2 * SR)
     tw = secs(wh_n)
-    centre = 500 + 1500 * np.sin(np.pi * tw / tw[-1])
+    centre = 500 + 1500 * dm.sin(np.pi * tw / tw[-1])
     whoosh = svf_bandpass(hash_noise(wh_n, 801), centre, 1.5)
     whoosh /= np.std(whoosh)
-    whoosh *= np.sin(np.pi * tw / tw[-1]) ** 2
+    whoosh *= dm.pow(dm.sin(np.pi * tw / tw[-1]), 2)
     add_at(out, 0.35 * whoosh, 0)
     hit = int(0.16 * SR)
     # splash: a broad wash of noise, bright at first, then darker
     sp_n = n - hit
-    ts = secs(sp_n)
     bright = spectral_filter(hash_noise(sp_n, 802), band(1500, 12000))
     dark = spectral_filter(hash_noise(sp_n, 803), band(200, 3000))
     bright /= np.std(bright)
@@ -731,15 +706,15 @@ def vesi():
     rng = Rng(804)
     drops = np.zeros(sp_n)
     for i in range(45):
-        p = int(sp_n * 0.75 * rng.random() ** 1.5)
+        p = int(sp_n * 0.75 * dm.pow(rng.random(), 1.5))
         ln = int(0.025 * SR)
         if p + ln >= sp_n:
             continue
         f0 = rng.uniform(700, 2600)
         td = secs(ln)
         f = f0 * (1 + 1.5 * td / td[-1])
-        drops[p:p + ln] += rng.uniform(0.2, 1.0) * np.sin(2 * np.pi * np.cumsum(f) / SR) * \
-            np.exp(-td / 0.006) * np.minimum(td / 0.001, 1)
+        drops[p:p + ln] += rng.uniform(0.2, 1.0) * dm.sin(2 * np.pi * np.cumsum(f) / SR) * \
+            dm.exp(-td / 0.006) * np.minimum(td / 0.001, 1)
     add_at(out, 0.35 * drops / np.max(np.abs(drops)) * 3, hit)
     edge = int(0.03 * SR)
     out[-edge:] *= np.linspace(1, 0, edge)

@@ -9,8 +9,10 @@
 #   espeak-ng      the Finnish voice that swears
 #   vorbis-tools   oggenc for the music
 #
-# The output is byte-identical on every run: the synthesiser uses fixed
-# seeds, oggenc gets a fixed stream serial, and sox is told not to dither.
+# The output is byte-identical on every run and every machine: the
+# synthesiser uses fixed seeds and tools/detmath.py, oggenc gets a fixed
+# stream serial, sox is told not to dither, and the three tools get the same
+# routines of the C library everywhere (below).
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,6 +30,12 @@ $PY -c 'import numpy' 2>/dev/null || {
     exit 1
 }
 
+# sox, espeak-ng and libvorbis are plain C without code of their own for
+# particular processors, but the C library's exp, log, pow, sin... have FMA
+# variants picked at run time, which may differ in the last bit: the tools
+# get the plain ones on every machine.
+PLAIN=glibc.cpu.hwcaps=-AVX512F,-AVX2,-FMA,-FMA4
+
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 mkdir -p "$OUT"
@@ -38,19 +46,20 @@ for f in bisse piiska loyly vesi; do
     cp "$TMP/$f.wav" "$OUT/$f.wav"
 done
 
-# Music: Vorbis quality 4.  A fixed serial, and no comments, keep the stream
-# the same from run to run.
-oggenc -Q -q 4 --serial 1 -o "$OUT/lurppa.OGG" "$TMP/lurppa.wav"
-oggenc -Q -q 4 --serial 1 -o "$OUT/Polkka.OGG" "$TMP/Polkka.wav"
+# Music: Vorbis quality 4; the tune that is never played at quality 0, as it
+# is fetched on a browser's first visit all the same.  A fixed serial, and no
+# comments, keep the stream the same from run to run.
+GLIBC_TUNABLES=$PLAIN oggenc -Q -q 4 --serial 1 -o "$OUT/lurppa.OGG" "$TMP/lurppa.wav"
+GLIBC_TUNABLES=$PLAIN oggenc -Q -q 0 --serial 1 -o "$OUT/Polkka.OGG" "$TMP/Polkka.wav"
 
 # "Perkele!": a low, rough male voice with a rolled r, sped up a little so it
 # comes out as one frustrated burst; strong emphasis and a wide pitch range
 # make the first syllable jump up like a shout.  Then: trim espeak's silence, thicken
 # the chest (low shelf), push the consonants (presence), a little overdrive
 # for the strained shout, and a small wooden room.
-espeak-ng -v fi+m3 -p 22 -s 150 -a 180 -m -w "$TMP/perkele_raw.wav" \
+GLIBC_TUNABLES=$PLAIN espeak-ng -v fi+m3 -p 22 -s 150 -a 180 -m -w "$TMP/perkele_raw.wav" \
     '<speak><prosody range="x-high"><emphasis level="strong">Perrkele!</emphasis></prosody></speak>'
-sox -D "$TMP/perkele_raw.wav" -r 44100 -c 2 -b 16 "$OUT/perkele.wav" \
+GLIBC_TUNABLES=$PLAIN sox -D "$TMP/perkele_raw.wav" -r 44100 -c 2 -b 16 "$OUT/perkele.wav" \
     silence 1 0.005 0.5% reverse silence 1 0.005 0.5% reverse \
     gain -10 rate -v 44100 \
     highpass 80 \

@@ -35,6 +35,8 @@ import sys
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
+import detmath as dm
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
@@ -113,7 +115,7 @@ def noise1d(rng, n, cell):
     x = np.arange(n) / cell
     i = np.floor(x).astype(int)
     f = x - i
-    f = (1 - np.cos(f * np.pi)) / 2
+    f = (1 - dm.cos(f * np.pi)) / 2
     return knots[i] * (1 - f) + knots[i + 1] * f
 
 
@@ -238,7 +240,7 @@ class Pen:
 
 def leaf_poly(cx, cy, length, width, angle):
     """A small pointed leaf (6-point polygon) centred at cx, cy."""
-    ca, sa = math.cos(angle), math.sin(angle)
+    ca, sa = dm.cos(angle), dm.sin(angle)
     pts = []
     for u, v in ((-1, 0), (-0.4, 0.9), (0.5, 0.7), (1, 0), (0.5, -0.7), (-0.4, -0.9)):
         px, py = u * length / 2, v * width / 2
@@ -265,10 +267,10 @@ def sky_color(x, y):
     t = np.clip(y / WATER_Y, 0, 1)
     col = gradient(SKY_STOPS, t)
     # afterglow where the sun has set, brightest just above the forest
-    g = np.exp(-((x - SUN_X) / 330.0) ** 2 - ((WATER_Y - y) / 135.0) ** 2)
+    g = dm.exp(-dm.pow((x - SUN_X) / 330.0, 2) - dm.pow((WATER_Y - y) / 135.0, 2))
     col = lerp(col, C(255, 206, 140), (0.62 * g)[..., None])
     # and a brighter core right where it went down
-    core = np.exp(-((x - SUN_X) / 150.0) ** 2 - ((WATER_Y - y) / 70.0) ** 2)
+    core = dm.exp(-dm.pow((x - SUN_X) / 150.0, 2) - dm.pow((WATER_Y - y) / 70.0, 2))
     col = lerp(col, C(255, 238, 184), (0.8 * core)[..., None])
     # the side of the sky away from the sunset is cooler and darker
     away = np.clip((SUN_X - x) / 900.0, 0, 1) * (0.55 + 0.45 * t)
@@ -285,10 +287,10 @@ def draw_stars(cv, rng):
     stars = np.zeros((H, W), np.float32)
     n = 300
     xs = rng.random(n) * W
-    ys = (rng.random(n) ** 1.3) * 290
-    br = rng.random(n) ** 3
+    ys = (dm.pow(rng.random(n), 1.3)) * 290
+    br = dm.pow(rng.random(n), 3)
     for x, y, b in zip(xs, ys, br):
-        fade = np.clip(1 - y / 290.0, 0, 1) ** 1.6
+        fade = dm.pow(np.clip(1 - y / 290.0, 0, 1), 1.6)
         v = (0.25 + 0.75 * b) * fade
         ix, iy = int(x), int(y)
         stars[iy, ix] += v
@@ -308,11 +310,11 @@ def draw_moon(cv, rng):
     mx, my, r = MOON
     d = np.hypot(cv.x - mx, cv.y - my)
     # halo first: a wide faint one and a tight brighter one
-    halo = 0.22 * np.exp(-np.maximum(d - r, 0) / 60.0) + 0.35 * np.exp(-np.maximum(d - r, 0) / 12.0)
+    halo = 0.22 * dm.exp(-np.maximum(d - r, 0) / 60.0) + 0.35 * dm.exp(-np.maximum(d - r, 0) / 12.0)
     cv.rgb = lerp(cv.rgb, C(190, 180, 230), halo[..., None])
     disk = np.clip((r - d) * cv.s + 0.5, 0, 1)
     # limb darkening + faint maria, lit a touch more from the sunset side
-    nz = np.clip(1 - (d / r) ** 2, 0, 1)
+    nz = np.clip(1 - dm.pow(d / r, 2), 0, 1)
     limb = 0.82 + 0.18 * np.sqrt(nz)
     maria = value_noise(rng, cv.w * cv.s, cv.h * cv.s, 7 * cv.s, 7 * cv.s)
     maria = 1 - 0.10 * smoothstep(0.55, 0.8, maria)
@@ -331,13 +333,13 @@ def draw_clouds(cv, rng):
     Wp, Hp = cv.w * cv.s, cv.h * cv.s
     tex = fbm(rng, Wp, Hp, 70 * cv.s, 3 * cv.s, 4)
     for cx, cy, hl, th in streaks:
-        wav = cy + 4 * np.sin((cv.x - cx) / 60.0 + cx)
+        wav = cy + 4 * dm.sin((cv.x - cx) / 60.0 + cx)
         dy = (cv.y - wav) / th
-        band = np.exp(-dy ** 2)
+        band = dm.exp(-dm.pow(dy, 2))
         ends = smoothstep(hl, hl * 0.35, np.abs(cv.x - cx))
         m = band * ends * smoothstep(0.35, 0.7, tex) * 0.75
         lit = np.clip(0.5 + 0.5 * dy, 0, 1)               # underside catches the light
-        near_sun = np.exp(-((cv.x - SUN_X) / 380.0) ** 2)
+        near_sun = dm.exp(-dm.pow((cv.x - SUN_X) / 380.0, 2))
         under = lerp(C(236, 122, 132), C(255, 178, 120), near_sun[..., None])
         col = lerp(C(96, 58, 118), under, lit[..., None])
         cv.paint(m, col)
@@ -418,12 +420,12 @@ def draw_title(cv, rng):
         x_in = xl if side < 0 else xr
         pen.poly([(x_in, ymid), (x_in + side * 6, ymid - 3.5), (x_in + side * 12, ymid),
                   (x_in + side * 6, ymid + 3.5)], (255, 204, 120))
-    _, dm = pen.arrays()
-    cv.paint(dm, C(255, 204, 120))
+    _, dmask = pen.arrays()
+    cv.paint(dmask, C(255, 204, 120))
     for side in (-1, 1):
         x0 = (xl - 16) if side < 0 else (xr + 16)
         dist = (x0 - cv.x) * (-side)          # how far beyond the rule's inner end
-        along = np.where(dist >= 0, np.exp(-np.maximum(dist, 0) / 45.0), 0) * (dist < 140)
+        along = np.where(dist >= 0, dm.exp(-np.maximum(dist, 0) / 45.0), 0) * (dist < 140)
         line = np.clip(1.3 - np.abs(cv.y - ymid) * 1.3, 0, 1)
         cv.paint(line * along * 0.85, C(255, 204, 120))
 
@@ -640,17 +642,17 @@ def draw_far_shore_and_lake(cv, rng):
     streak = (ripple_fine - 0.5) * (0.7 + 0.6 * depth)
     refl *= (1 + 0.35 * streak)[..., None]
     # thin light lines of calm water near the far shore
-    calm = smoothstep(0.62, 0.75, ripple_fine) * (1 - depth) ** 2
+    calm = smoothstep(0.62, 0.75, ripple_fine) * dm.pow(1 - depth, 2)
     refl = lerp(refl, sky_color(cv.x, WATER_Y - 2.0) * 0.95, (calm * 0.5)[..., None])
 
     # --- glitter path under the sunset and a paler one under the moon
-    row_wob = 2.5 * np.sin(np.arange(Hp) / s * 1.7) + 1.5 * np.sin(np.arange(Hp) / s * 0.53)
+    row_wob = 2.5 * dm.sin(np.arange(Hp) / s * 1.7) + 1.5 * dm.sin(np.arange(Hp) / s * 0.53)
     wdt = 10 + (cv.y - WATER_Y) * 0.42
-    sun_path = np.exp(-((cv.x - SUN_X) / wdt) ** 2)
+    sun_path = dm.exp(-dm.pow((cv.x - SUN_X) / wdt, 2))
     glint = smoothstep(0.52, 0.7, ripple_fine)
     refl = lerp(refl, C(255, 204, 140), (sun_path * (0.25 + 0.85 * glint) * (1 - 0.45 * depth))[..., None])
     mwdt = 6 + (cv.y - WATER_Y) * 0.22
-    moon_path = np.exp(-((cv.x - MOON[0]) / mwdt) ** 2)
+    moon_path = dm.exp(-dm.pow((cv.x - MOON[0]) / mwdt, 2))
     refl = lerp(refl, C(220, 214, 236), (moon_path * glint * 0.45 * (1 - depth))[..., None])
 
     # --- reflections of the far hills and forest, softened by the ripples
@@ -670,10 +672,10 @@ def draw_far_shore_and_lake(cv, rng):
     cv.paint(hill_m, hill_col)
     ft = smoothstep(WATER_Y, WATER_Y - 45, cv.y)
     forest_col = lerp(C(18, 13, 30), C(46, 32, 62), ft[..., None])
-    forest_col = lerp(forest_col, C(86, 52, 66), (np.exp(-((cv.x - SUN_X) / 200.0) ** 2) * ft * 0.5)[..., None])
+    forest_col = lerp(forest_col, C(86, 52, 66), (dm.exp(-dm.pow((cv.x - SUN_X) / 200.0, 2)) * ft * 0.5)[..., None])
     cv.paint(forest_m, forest_col)
     # a thin bright seam where the far shore meets the water
-    seam = np.exp(-((cv.y - WATER_Y - 1.2) / 0.6) ** 2) * 0.35
+    seam = dm.exp(-dm.pow((cv.y - WATER_Y - 1.2) / 0.6, 2)) * 0.35
     cv.paint(seam * np.ones_like(cv.x), sky_color(cv.x, np.full_like(cv.y, WATER_Y - 3.0)))
 
 
@@ -716,10 +718,10 @@ def draw_near_shore(cv, rng, top):
     blades = fbm(rng, Wp, Hp, 1.5 * s, 9 * s, 3)
     patches = fbm(rng, Wp, Hp, 60 * s, 12 * s, 3)
     col = col * (0.78 + 0.44 * blades * (0.6 + 0.4 * patches))[..., None]
-    warm = np.exp(-((cv.x - SUN_X) / 260.0) ** 2) * (1 - d) ** 2
+    warm = dm.exp(-dm.pow((cv.x - SUN_X) / 260.0, 2)) * dm.pow(1 - d, 2)
     col = lerp(col, col * C(1.5, 1.2, 0.85), (warm * 0.5)[..., None])
     # a dark wet band of stones where the grass meets the water
-    wet = np.exp(-((cv.y - top_s - 1.0) / 1.6) ** 2)
+    wet = dm.exp(-dm.pow((cv.y - top_s - 1.0) / 1.6, 2))
     col = lerp(col, C(28, 24, 34), (wet * 0.8)[..., None])
     cv.paint(inside, col)
 
@@ -728,7 +730,7 @@ def draw_near_shore(cv, rng, top):
     for x in np.arange(0, W, 1.3):
         xi = int(x)
         base = top[xi] + 2.5
-        h = 2 + 7 * rng.random() ** 1.5
+        h = 2 + 7 * dm.pow(rng.random(), 1.5)
         lean = (rng.random() - 0.5) * 4
         v = rng.random()
         c = (40 + 40 * v, 56 + 40 * v, 34 + 20 * v)
@@ -748,9 +750,9 @@ def draw_near_shore(cv, rng, top):
 def draw_contact_light_and_shadows(cv):
     """Soft shadows under the decorations and the warm glow of the sauna window."""
     for cx, rx, ry, k in ((100, 112, 9, 0.55), (275, 62, 6, 0.5), (475, 58, 6, 0.6), (690, 50, 5, 0.5)):
-        m = np.exp(-((cv.x - cx) / rx) ** 2 - ((cv.y - SHORE_Y - 1) / ry) ** 2) * k
+        m = dm.exp(-dm.pow((cv.x - cx) / rx, 2) - dm.pow((cv.y - SHORE_Y - 1) / ry, 2)) * k
         cv.paint(m, C(12, 12, 16))
-    g = np.exp(-((cv.x - 92) / 46.0) ** 2 - ((cv.y - 592) / 9.0) ** 2) * 0.35
+    g = dm.exp(-dm.pow((cv.x - 92) / 46.0, 2) - dm.pow((cv.y - 592) / 9.0, 2)) * 0.35
     cv.rgb = lerp(cv.rgb, C(255, 170, 90), g[..., None])
 
 
@@ -762,18 +764,18 @@ def boulder(cv, rng, cx, base, rx, ry, in_water=False):
     wobble = rng.random(6)
     for i in range(n + 1):
         a = math.pi * i / n                          # 0..pi: right, top, left
-        r = 1 + 0.06 * sum(math.sin(a * (k + 2) + wobble[k] * 6) for k in range(3))
-        pts.append((cx + math.cos(a) * rx * r, base - math.sin(a) * ry * r))
+        r = 1 + 0.06 * sum(dm.sin(a * (k + 2) + wobble[k] * 6) for k in range(3))
+        pts.append((cx + dm.cos(a) * rx * r, base - dm.sin(a) * ry * r))
     pts += [(cx - rx * 0.95, base + 1.5), (cx + rx * 0.95, base + 1.5)]
     pen.poly(pts)
     _, m = pen.arrays()
     # shading: sky light from above, warm rim on the sunset side, granite speckle
     up = np.clip((base - cv.y) / ry, 0, 1)
     side = np.clip((cv.x - cx) / rx, -1, 1)
-    light = 0.45 + 0.45 * up ** 0.7 + 0.15 * side
+    light = 0.45 + 0.45 * dm.pow(up, 0.7) + 0.15 * side
     speck = value_noise(rng, cv.w * s, cv.h * s, 1.2 * s, 1.2 * s)
     col = C(118, 104, 116) * light[..., None] * (0.85 + 0.3 * speck)[..., None]
-    rim = np.clip(side, 0, 1) ** 3 * up
+    rim = dm.pow(np.clip(side, 0, 1), 3) * up
     col = lerp(col, C(236, 168, 132), (rim * 0.45)[..., None])
     if in_water:
         refl = reflect_about(cv, m, base)
@@ -884,7 +886,7 @@ def draw_jetty(cv, rng):
 def draw_vignette(cv):
     nx = (cv.x - W / 2) / (W / 2)
     ny = (cv.y - H / 2) / (H / 2)
-    v = 1 - 0.22 * np.clip(nx ** 2 * 0.6 + ny ** 2 * 0.8 - 0.15, 0, 1)
+    v = 1 - 0.22 * np.clip(dm.pow(nx, 2) * 0.6 + dm.pow(ny, 2) * 0.8 - 0.15, 0, 1)
     cv.rgb *= v[..., None]
 
 
@@ -949,7 +951,7 @@ def grass_tufts(cv, rng, bg, x0, y0, x_from, x_to, base, density=1.0):
         sx = int(np.clip(x0 + x, 0, W - 1))
         sy = int(np.clip(y0 + base + 3, 0, H - 1))
         c = bg[sy, sx] * (0.8 + 0.6 * rng.random())
-        h = 2 + 6 * rng.random() ** 1.5
+        h = 2 + 6 * dm.pow(rng.random(), 1.5)
         lean = (rng.random() - 0.5) * 4
         b = base + 2 + 3 * rng.random()
         pen.poly([(x - 0.7, b), (x + lean, b - h), (x + 0.7, b)], c)
@@ -975,9 +977,9 @@ def draw_sauna(bg):
 
     def angle_param(p_top, p_bot):
         """0..1 across the lines through the vanishing point between two points."""
-        a0 = math.atan2(p_top[1] - VP[1], p_top[0] - VP[0])
-        a1 = math.atan2(p_bot[1] - VP[1], p_bot[0] - VP[0])
-        a = np.arctan2(Y - VP[1], X - VP[0])
+        a0 = dm.atan2(p_top[1] - VP[1], p_top[0] - VP[0])
+        a1 = dm.atan2(p_bot[1] - VP[1], p_bot[0] - VP[0])
+        a = dm.atan2(Y - VP[1], X - VP[0])
         return (a - a0) / (a1 - a0)
 
     logs_n = 7
@@ -989,7 +991,7 @@ def draw_sauna(bg):
         fn = np.clip(f, 0, 0.9999) * logs_n
         idx = np.floor(fn).astype(int)
         fr = fn - idx
-        round_ = np.sin(np.pi * fr) ** 0.6
+        round_ = dm.pow(dm.sin(np.pi * fr), 0.6)
         shade = (0.5 + 0.5 * round_) * log_var[idx]
         shade *= 1 - 0.55 * (np.minimum(fr, 1 - fr) < 0.07)
         col = base_col * (shade * (0.86 + 0.28 * grain))[..., None]
@@ -1010,7 +1012,7 @@ def draw_sauna(bg):
     f_front = (Y - FT) / (FB - FT)
     front_col = log_wall(f_front, C(124, 46, 38), 0.5)
     # warm light from the window spills onto the logs around it
-    spill = np.exp(-(((X - 94) / 24.0) ** 2 + ((Y - 136) / 20.0) ** 2))
+    spill = dm.exp(-(dm.pow((X - 94) / 24.0, 2) + dm.pow((Y - 136) / 20.0, 2)))
     front_col = front_col + (C(255, 150, 70) * 0.45 * spill[..., None]) * (front_col / 120.0)
     cv.paint(front_m, front_col)
 
@@ -1089,11 +1091,11 @@ def draw_sauna(bg):
     smoke = np.zeros_like(cv.a)
     t_vals = np.linspace(0, 1, 30)
     for t in t_vals:
-        sx = (cx0 + cx2) / 2 + 16 * t ** 1.2 - 5 * math.sin(t * 5.5)
+        sx = (cx0 + cx2) / 2 + 16 * dm.pow(t, 1.2) - 5 * dm.sin(t * 5.5)
         sy = ctop - 5 - t * 28
         r = 2.2 + 5.5 * t
-        op = 0.55 * (1 - t) ** 0.8 + 0.04
-        g = np.exp(-(((X - sx) / r) ** 2 + ((Y - sy) / (r * 0.9)) ** 2))
+        op = 0.55 * dm.pow(1 - t, 0.8) + 0.04
+        g = dm.exp(-(dm.pow((X - sx) / r, 2) + dm.pow((Y - sy) / (r * 0.9), 2)))
         smoke = 1 - (1 - smoke) * (1 - op * g)
     wisp = fbm(rng, w * cv.s, h * cv.s, 6 * cv.s, 4 * cv.s, 3)
     smoke = np.clip(smoke * (0.55 + 0.9 * wisp), 0, 0.75) * smoothstep(1, 10, Y)  # fade out before the top
@@ -1184,10 +1186,10 @@ def draw_bush(bg):
     dark, mid, light = C(14, 32, 24), C(46, 84, 44), C(132, 156, 78)
     shade_field = np.zeros_like(cv.a)
     for cx, cy, r in clumps:
-        d2 = ((X - cx) ** 2 + (Y - cy) ** 2) / r ** 2
+        d2 = (dm.pow(X - cx, 2) + dm.pow(Y - cy, 2)) / dm.pow(r, 2)
         m = np.clip((1 - d2) * r * cv.s * 0.5, 0, 1)
         nx, ny = (X - cx) / r, (Y - cy) / r
-        lam = np.clip(0.55 * nx - 0.75 * ny + 0.2, 0, 1.2) * np.sqrt(np.clip(1 - d2, 0, 1)) ** 0.3
+        lam = np.clip(0.55 * nx - 0.75 * ny + 0.2, 0, 1.2) * dm.pow(np.sqrt(np.clip(1 - d2, 0, 1)), 0.3)
         ao = smoothstep(base - 80, base + 4, Y)           # deeper inside, lower down = darker
         L = np.clip(lam * (1 - 0.55 * ao), 0, 1)
         shade_field = shade_field * (1 - m) + L * m
@@ -1220,7 +1222,7 @@ def draw_bush(bg):
         pink = np.array([224, 140, 168]) * lit
         for k in range(5):
             a = k * 2 * math.pi / 5 + fx
-            pen.ellipse(fx + 1.5 * math.cos(a), fy + 1.5 * math.sin(a), 1.35, 1.35, pink)
+            pen.ellipse(fx + 1.5 * dm.cos(a), fy + 1.5 * dm.sin(a), 1.35, 1.35, pink)
         pen.ellipse(fx, fy, 0.8, 0.8, (246, 208, 100))
     cv.paint_pen(pen)
     grass_tufts(cv, rng, bg, x0, y0, 14, 140, base - 2, 1.3)
@@ -1251,33 +1253,33 @@ def draw_spruce(bg):
     dark, lightc = C(8, 20, 22), C(54, 86, 72)
     for i in range(tiers):
         f = (i + 1) / tiers
-        yt = top + (bottom - top) * (i / tiers) ** 1.05 + 2
-        yb = top + (bottom - top) * f ** 1.05
-        hw = min(69.0, (7 + 62 * f ** 0.92) * (0.9 + 0.2 * rng.random()))
+        yt = top + (bottom - top) * dm.pow(i / tiers, 1.05) + 2
+        yb = top + (bottom - top) * dm.pow(f, 1.05)
+        hw = min(69.0, (7 + 62 * dm.pow(f, 0.92)) * (0.9 + 0.2 * rng.random()))
         droop = 4 + 6 * f
         pts = [(cx, yt)]
         # right edge out to the drooping tip, with little tufts
         for u in np.linspace(0.1, 1, 7):
-            pts.append((cx + hw * u + rng.random() * 1.5, yt + (yb + droop - yt) * u ** 1.3 - rng.random() * 2))
+            pts.append((cx + hw * u + rng.random() * 1.5, yt + (yb + droop - yt) * dm.pow(u, 1.3) - rng.random() * 2))
         # jagged lower edge back to the left tip: tufts hang down
         n = int(hw * 2 / 2.6)
         for k in range(n + 1):
             u = 1 - 2 * k / n
-            ybase = yb + droop * abs(u) ** 2 - 3 * (1 - abs(u))
+            ybase = yb + droop * dm.pow(abs(u), 2) - 3 * (1 - abs(u))
             jag = (2.5 + 3 * rng.random()) if k % 2 == 0 else 0
             pts.append((cx + hw * u + (rng.random() - 0.5), ybase + jag))
         for u in np.linspace(1, 0.1, 7):
-            pts.append((cx - hw * u - rng.random() * 1.5, yt + (yb + droop - yt) * u ** 1.3 - rng.random() * 2))
+            pts.append((cx - hw * u - rng.random() * 1.5, yt + (yb + droop - yt) * dm.pow(u, 1.3) - rng.random() * 2))
         pen = cv.pen()
         pen.poly(pts)
         _, m = pen.arrays()
         side = np.clip((X - cx) / hw, -1, 1)
         v = np.clip((Y - yt) / (yb + droop - yt), 0, 1)
-        L = 0.22 + 0.32 * (side + 1) / 2 + 0.28 * (1 - v) ** 1.5 - 0.15 * v ** 3
+        L = 0.22 + 0.32 * (side + 1) / 2 + 0.28 * dm.pow(1 - v, 1.5) - 0.15 * dm.pow(v, 3)
         L = L * (0.7 + 0.6 * needles)
         col = lerp(dark, lightc, np.clip(L, 0, 1)[..., None])
         # warm afterglow catches the right-hand tips
-        rim = np.clip(side, 0, 1) ** 4 * (1 - v)
+        rim = dm.pow(np.clip(side, 0, 1), 4) * (1 - v)
         col = lerp(col, C(150, 130, 92), (rim * 0.35)[..., None])
         cv.paint(m, col)
     grass_tufts(cv, rng, bg, x0, y0, 40, 112, base - 2, 1.2)
@@ -1293,10 +1295,10 @@ def draw_birch(bg):
     base = SHORE_Y - y0                                   # 202
 
     def trunk_x(t):
-        return 90 + 5 * math.sin(t * 2.4) - 6 * t
+        return 90 + 5 * dm.sin(t * 2.4) - 6 * t
 
     def trunk_w(t):
-        return 3 + 11 * (1 - t) ** 0.9 + (5 * (0.06 - t) / 0.06 if t < 0.06 else 0)
+        return 3 + 11 * dm.pow(1 - t, 0.9) + (5 * (0.06 - t) / 0.06 if t < 0.06 else 0)
 
     def ty(t):
         return base + 1 - 188 * t
@@ -1312,7 +1314,7 @@ def draw_birch(bg):
         pts = [(sx, sy)]
         for j in range(1, 6):
             u = j / 5
-            pts.append((sx + math.cos(ang) * length * u, sy + math.sin(ang) * length * u + 12 * u * u))
+            pts.append((sx + dm.cos(ang) * length * u, sy + dm.sin(ang) * length * u + 12 * u * u))
         branches.append((pts, 2.2 * (1 - t) + 0.8))
 
     # clumps at the branch tips and along the upper trunk; every other one
@@ -1369,13 +1371,13 @@ def draw_birch(bg):
     pen.poly(right + left[::-1])
     _, tm = pen.arrays()
     tt = np.clip((base + 1 - Y) / 188.0, 0, 0.97)
-    txc = 90 + 5 * np.sin(tt * 2.4) - 6 * tt
-    twc = 3 + 11 * (1 - tt) ** 0.9
+    txc = 90 + 5 * dm.sin(tt * 2.4) - 6 * tt
+    twc = 3 + 11 * dm.pow(1 - tt, 0.9)
     u = np.clip((X - txc) / (twc / 2 + 0.01), -1, 1)
-    light = 0.48 + 0.52 * np.clip(0.35 + 0.75 * u, 0, 1) ** 0.7
+    light = 0.48 + 0.52 * dm.pow(np.clip(0.35 + 0.75 * u, 0, 1), 0.7)
     bark_tex = fbm(rng, w * cv.s, h * cv.s, 3 * cv.s, 1.2 * cv.s, 3)
     bark = lerp(C(112, 108, 128), C(232, 226, 214), light[..., None]) * (0.92 + 0.12 * bark_tex)[..., None]
-    bark = lerp(bark, C(236, 190, 160), (np.clip(u, 0, 1) ** 3 * 0.35)[..., None])   # warm rim
+    bark = lerp(bark, C(236, 190, 160), (dm.pow(np.clip(u, 0, 1), 3) * 0.35)[..., None])   # warm rim
     # the base of an old birch is dark and furrowed
     foot = smoothstep(base - 22, base - 2, Y) * (0.6 + 0.4 * (np.mod(X * 1.7 + bark_tex * 4, 3.0) < 1.4))
     bark = lerp(bark, C(40, 34, 38), (foot * 0.85)[..., None])
