@@ -28,7 +28,7 @@ WEB="$GAME emscripten dpkg-dev autoconf automake libtool zip zopfli"
 TEST="$DEB $WINDOWS $WEB chromium firefox-esr webkit2gtk-driver pulseaudio python3-websocket wine wine64 libsdl1.2-compat libgtest-dev xvfb xauth xdotool x11-utils openbox libx11-dev imagemagick faketime sox python3 python3-pil
       python3-numpy fonts-dejavu-core espeak-ng vorbis-tools
       clang libclang-rt-14-dev desktop-file-utils appstream man-db groff-base lintian
-      shellcheck cppcheck clang-format"
+      shellcheck cppcheck clang-format pyflakes3 node-acorn node-eslint-scope node-globals"
 # The page's unit tests run under Node's own test runner (emscripten brings
 # nodejs too).
 TEST="$TEST nodejs"
