@@ -4,6 +4,12 @@
 // them: a secure address (https, or this computer), not a portal's frame
 // that keeps the storage from it.
 
+// A release is kept in the cache CACHE_PREFIX + release, and each game
+// file kept there carries its release in the header RELEASE_HEADER. The
+// service worker, a plain script, has these two lines from tools/web.sh.
+export const CACHE_PREFIX = 'lumpeko-';
+export const RELEASE_HEADER = 'Lumpeko-Release';
+
 // names: the game's files, files: their bytes unpacked and checked to be
 // this release's, as the worker keeps them (sw.js): a second visit reads
 // them with neither gzip nor hashing. Where a worker serves the page
@@ -11,9 +17,9 @@
 export function keep(release, names, files) {
   if (!navigator.serviceWorker || !window.caches) return;
   const put = navigator.serviceWorker.controller ? Promise.resolve() :
-    caches.open('lumpeko-' + release).then((cache) => Promise.all(names.map((name, i) =>
+    caches.open(CACHE_PREFIX + release).then((cache) => Promise.all(names.map((name, i) =>
       cache.put(name, new Response(files[i], {
-        headers: { 'Content-Type': 'application/octet-stream', 'Lumpeko-Release': release },
+        headers: { 'Content-Type': 'application/octet-stream', [RELEASE_HEADER]: release },
       })))));
   put.then(() => navigator.serviceWorker.register('sw.js')).catch((e) => {
     console.warn('Lumpeko will not be kept for offline play: ' + e.message);
@@ -25,7 +31,7 @@ export function keep(release, names, files) {
 export async function kept(release, name) {
   try {
     if (!window.caches) return null;
-    return (await caches.match(name, { cacheName: 'lumpeko-' + release })) || null;
+    return (await caches.match(name, { cacheName: CACHE_PREFIX + release })) || null;
   } catch (e) {
     // No storage here (a portal's frame may keep it from the page)
     return null;

@@ -4,11 +4,6 @@
 // (a file's name, an end in words, a time as m:ss, the keys) take no DOM,
 // so that Node tests them; offer() wires them to the page.
 
-// The game reads no replay larger than this (kLargestReplay in
-// src/shell/record.cpp): of a larger file it is given one byte more, and
-// says so itself.
-export const LARGEST = 64 * 1024 * 1024;
-
 const two = (n) => String(n).padStart(2, '0');
 
 // The name a recording is saved as: the local date and time it was made.
@@ -23,15 +18,10 @@ export function minutes(ms) {
   return Math.floor(s / 60) + ':' + two(s % 60);
 }
 
-// The line a replay of the game prints at its end, made from the values
-// the game gives the page: the desktop's `lumpeko --replay FILE` prints
-// the same for the file saved.
-export function outcomeLine(o) {
-  return 'replay: ' + o.end + ', clock ' + o.clock.toFixed(3) + ' ms, ' + o.passes + ' passes, state ' + o.state;
-}
-
-// How a game ended, from the first word or two of that line: quit, time,
-// heat, stamina, hangover, "signal N", stopped, "cut short".
+// How a game ended, from the first word or two of the line a replay
+// prints at its end (the game gives the page that line for a game played
+// too): quit, time, heat, stamina, hangover, "signal N", stopped, "cut
+// short".
 export function endOfLine(line) {
   const m = /^replay: ([^,]+),/.exec(line || '');
   return m ? m[1] : null;
@@ -113,8 +103,10 @@ export function offer(game) {
   }
 
   // A file of the player's: no more of it is read than the game takes.
+  // The game reads no replay larger than LARGEST_REPLAY: of a larger file
+  // it is given one byte more, and says so itself.
   function watchFile(file) {
-    file.slice(0, LARGEST + 1).arrayBuffer().then((bytes) => {
+    import('./release.js').then(({ LARGEST_REPLAY }) => file.slice(0, LARGEST_REPLAY + 1).arrayBuffer()).then((bytes) => {
       game.watch(new Uint8Array(bytes), { name: file.name });
     }, (e) => {
       game.tell('\u201c' + file.name + '\u201d cannot be read: ' + e.message);

@@ -1,6 +1,6 @@
 // The file of a recorded game (docs/replays.md): a header, the passes as a
 // stream of bits, and a trailer. The writer and the reader know the codes
-// of the stream, not the game: the door (record.cpp) says what each value
+// of the stream, not the game: the door (door.cpp) says what each value
 // is, in the order the game takes them, so the stream needs no tags.
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The file of a recorded game (replay.cpp; docs/replays.md): its writer
-// and its reader, for the door of record.cpp, the tests and the fuzzer.
+// and its reader, for the door (door.cpp), the tests and the fuzzer.
 #pragma once
 #include <SDL.h>
 
@@ -16,10 +16,15 @@ struct RecordedEvent {
     Uint32 sym = 0;
 };
 
-// The format this game writes, and the newest it reads. A 64-bit hash that
-// is the same on every platform: the fingerprint of data/ and the checksum
-// of the game's state are made with it.
-const int kReplayFormat = 1;
+// The format this game writes, and the newest it reads: 2 since the data's
+// fingerprint covers only what can change a game's course (1 covered all
+// of data/). A 64-bit hash that is the same on every platform: the
+// fingerprint and the checksum of the game's state are made with it.
+const int kReplayFormat = 2;
+// A replay no bigger than this could hold any real game many times over.
+// The page reads no more of a file than this and a byte (tools/web.sh
+// gives it the number).
+const size_t kLargestReplay = 64u << 20;
 Uint64 Hash64(Uint64 h, const void* bytes, size_t n);
 
 // Bits, first to last from the top bit of each byte.

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <string>
 #include <vector>
 
 // How a game ended: the four ends of the rules (status 1), a quit by Escape
@@ -108,7 +109,7 @@ private:
     int restCount = 0;
 };
 
-// The game's one source of time and input (record.cpp): what SDL says,
+// The game's one source of time and input (door.cpp): what SDL says,
 // written down with --record; or, with --replay, what the recording says.
 // The pass takes its keys, events and clock readings from here, and the
 // sprites their time (SpriteTicks); nothing else reads either.
@@ -118,24 +119,27 @@ bool NextEvent(SDL_Event& event); // SDL_PollEvent; F11, Alt+Enter and M act her
 // A replay at its pace: ms until its next pass is due, 0 to run it now.
 // The player's Escape or a closed window stops the replay meanwhile.
 Uint32 ReplayWait();
-// Before start-up: --record's file made, or --replay's read and checked;
-// then (BeginReplays, where data/ is) the data's fingerprint written down
-// or compared. -1 to go on, else the status to end with: 65 for a replay
-// that cannot be watched, 73 for a recording that cannot be written.
+// Before start-up (replayfile.cpp): --record's file made, or --replay's
+// read and checked; then (BeginReplays, where data/ is) the data's
+// fingerprint written down or compared. -1 to go on, else the status to
+// end with: 65 for a replay that cannot be watched, 73 for a recording
+// that cannot be written.
 int OpenReplayFiles();
 int BeginReplays();
-// The ends. GameOver: one of the four ends of the rules: the end written
-// down or said, the end picture held (the round's two ends, and every end
-// of a replay on a display), then exit(1). GameQuit: the same for a quit,
-// after ShutDown; returns 0, the status.
+// The ends (ends.cpp). GameOver: one of the four ends of the rules: the
+// end written down or said, the end picture held (the round's two ends,
+// and every end of a replay on a display), then exit(1). GameQuit: the
+// same for a quit, after ShutDown; returns 0, the status.
 [[noreturn]] void GameOver(GameEnd end);
 int GameQuit();
 // A fatal signal's handler: the recording ends with its last whole pass.
 void RecordingStopped(int sig);
-// A hash of the whole state of the game, and one of every file in data/
-// that the game reads, the same on every platform.
+// The line a replay of a game that ended so prints, "replay: ...".
+std::string OutcomeLine(const Outcome& o);
+// A hash of the whole state of the game, and one of what in the data can
+// change how a game goes (checksum.cpp), the same on every platform.
 Uint64 StateChecksum();
-Uint64 DataFingerprint();
+Uint64 DataFingerprint(const char* dir = "data");
 
 // One pass of the main loop: the steps below in their order, then the
 // title screen or a frame of the round. True once the player has quit (the

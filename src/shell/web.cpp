@@ -232,10 +232,10 @@ void FindData() {}
 bool RecordsEveryGame() { return true; }
 
 // The page hears how the game ended, with its recording (a game played)
-// or without (a replay watched).
+// or without (a replay watched), and the line a replay of it prints.
 EM_JS(void, TellEnd,
     (const char* end, int status, double clock, double lasted, unsigned passes, const char* state,
-        const Uint8* bytes, int size, int replay),
+        const char* line, const Uint8* bytes, int size, int replay),
     {
         if (!Module["onGameEnd"])
             return;
@@ -246,6 +246,7 @@ EM_JS(void, TellEnd,
             lasted : lasted,
             passes : passes,
             state : UTF8ToString(state),
+            line : UTF8ToString(line),
             recording : size ? HEAPU8.slice(bytes, bytes + size) : null,
             replay : !!replay
         });
@@ -255,7 +256,7 @@ void GameEnded(const Outcome& o, float lasted, const std::vector<Uint8>* recordi
 {
     char state[17];
     snprintf(state, sizeof state, "%08x%08x", (unsigned)(o.state >> 32), (unsigned)o.state);
-    TellEnd(EndName(o.end), o.status, o.clock, lasted, o.passes, state,
+    TellEnd(EndName(o.end), o.status, o.clock, lasted, o.passes, state, OutcomeLine(o).c_str(),
         recording ? recording->data() : nullptr, recording ? (int)recording->size() : 0, replay);
 }
 

@@ -4,7 +4,8 @@
 #   fixtures  every replay kept in tests/replays, watched as fast as it
 #             goes in a window: the line of outcomes.txt, its status, and
 #             the window's last picture pixel for pixel as lumpeko_shots
-#             draws it
+#             draws it; and those that 1.5.0 kept (tests/replays/1.5.0),
+#             on SDL's dummy display: their lines and statuses
 #   record    a game played by real keys and recorded, then watched on
 #             SDL's dummy display: the same end, the same clock, the same
 #             state (a replay that went another way would end with 65), and
@@ -35,9 +36,10 @@ watch_dummy() {
     WATCHED=$(tr -d '\r' <"$SCRATCH/watched.out")
 }
 
-# The line a replay gives, and its status, as outcomes.txt keeps them.
-outcome_of() {
-    sed -n "s/^$1 //p" "$REPLAYS/outcomes.txt"
+# The line a replay gives, and its status, as outcomes.txt keeps them (of
+# the folder DIR, tests/replays by default).
+outcome_of() { # NAME [DIR]
+    sed -n "s/^$1 //p" "${2:-$REPLAYS}/outcomes.txt"
 }
 
 case $MODE in
@@ -64,6 +66,16 @@ fixtures)
         differ=$(img diff "$SCRATCH/$name.ppm" "$REPLAY_FRAMES/$name.bmp")
         [ "$differ" = 0 ] || fail "$name's last picture differs in $differ pixels"
         log "$name: $line, its last picture the same"
+    done
+    # Recorded by 1.5.0, whose fingerprint of the data was another.
+    for replay in "$REPLAYS"/1.5.0/*.replay; do
+        name=$(basename "$replay" .replay)
+        read -r want line <<<"$(outcome_of "$name" "$REPLAYS/1.5.0")"
+        watch_dummy "$replay"
+        [ "$WATCHED_STATUS" = "$want" ] ||
+            fail "1.5.0's $name: status $WATCHED_STATUS, not $want: $(cat "$SCRATCH/watched.err")"
+        [ "$WATCHED" = "$line" ] || fail "1.5.0's $name said \"$WATCHED\", not \"$line\""
+        log "1.5.0's $name: $line"
     done
     ;;
 

@@ -14,7 +14,9 @@
                        the quits) are checked here, through these games,
                        not against the clock of a busy machine. The first
                        replay, asked for on the title, ends that game as
-                       Escape would, and its recording is kept
+                       Escape would, and its recording is kept. Those
+                       that 1.5.0 kept (tests/replays/1.5.0) give their
+                       lines and statuses too
   replays.py files     a game played by keys (Space, a throw, Escape) and
                        saved with the page's Save, a click and S, as the
                        engine downloads it: the desktop's lumpeko --replay
@@ -47,6 +49,8 @@ from PIL import Image
 import browser as B
 
 REPLAYS = os.path.join(B.ROOT, "tests", "replays")
+# The recordings 1.5.0 kept, as it wrote them (format 1).
+REPLAYS_150 = os.path.join(REPLAYS, "1.5.0")
 DUMMY = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
 
 # How the page tells each end, by the words a player reads: the replays'
@@ -211,6 +215,15 @@ def fixtures(session):
     if len(ends) != 1 + len(told) or first[:2] != [0, False] or not first[2].startswith("replay: quit,") \
             or not first[3]:
         B.fail("the page told these ends: %s" % ends)
+
+    # 1.5.0's, whose fingerprint of the data was another: to their lines.
+    old = outcomes(REPLAYS_150)
+    for name in sorted(old):
+        status, line = old[name]
+        data = base64.b64encode(read(os.path.join(REPLAYS_150, name + ".replay"))).decode()
+        got = b.js(WATCH % (json.dumps(data), "true", json.dumps(name + ".replay")))
+        check_end(b, got, "1.5.0's replay %s" % name, status, line, True)
+        B.log("1.5.0's %-8s %s, status %d" % (name, line, status))
 
 
 def file_end(b, count, what, limit=60):

@@ -1,36 +1,18 @@
-// Recorded games in the page: a saved file's name, the outcome line made
-// from the game's values, an end in a player's words, and the keys.
+// Recorded games in the page: a saved file's name, the end an outcome
+// line says, an end in a player's words, and the keys.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import test from 'node:test';
 
-import { LARGEST, asBytes, complaint, endInWords, endKey, endNote, endOfLine, fileName, minutes, outcomeLine }
-  from '../../../dist/web/replays.js';
+import { asBytes, complaint, endInWords, endKey, endNote, endOfLine, fileName, minutes } from '../../../dist/web/replays.js';
 
 const outcomes = readFileSync(new URL('../../replays/outcomes.txt', import.meta.url), 'utf8')
   .trim().split('\n').map((l) => /^(\S+) (\d+) (replay: .*)$/.exec(l));
 
-// The values the game gives the page for a line it prints, as onGameEnd
-// has them: the clock a float, the state 16 hex digits.
-function values(line) {
-  const m = /^replay: ([^,]+), clock (\d+\.\d{3}) ms, (\d+) passes, state ([0-9a-f]{16})$/.exec(line);
-  assert.ok(m, line);
-  return { end: m[1], clock: parseFloat(m[2]), passes: Number(m[3]), state: m[4] };
-}
-
-test('every line of the recorded games is made again from its values', () => {
+test('every line of the recorded games says its end', () => {
   assert.deepEqual(new Set(outcomes.map((m) => endOfLine(m[3]))), new Set(['quit', 'time', 'heat', 'stamina', 'hangover']));
   for (const [, name, , line] of outcomes) {
-    assert.equal(outcomeLine(values(line)), line, name);
-    assert.equal(endOfLine(line), values(line).end, name);
-  }
-});
-
-test('the clock keeps its thousandths as the game prints them', () => {
-  for (const [clock, printed] of [[0, '0.000'], [1290, '1290.000'], [9088.5, '9088.500'], [300500.125, '300500.125'],
-                                   [0.25, '0.250']]) {
-    assert.equal(outcomeLine({ end: 'quit', clock: clock, passes: 1, state: '0'.repeat(16) }),
-                 'replay: quit, clock ' + printed + ' ms, 1 passes, state 0000000000000000');
+    assert.equal(endOfLine(line), /^replay: (\w+), clock \d+\.\d{3} ms, \d+ passes, state [0-9a-f]{16}$/.exec(line)[1], name);
   }
 });
 
@@ -125,11 +107,4 @@ test('a script\'s bytes as the game takes them; nothing else', () => {
   assert.deepEqual([...asBytes(bytes.buffer)], [1, 2, 3, 4, 5]);
   assert.deepEqual([...asBytes(new DataView(bytes.buffer, 1, 3))], [2, 3, 4]);
   for (const not of ['bytes', [1, 2, 3], null, undefined]) assert.throws(() => asBytes(not), TypeError);
-});
-
-test('the largest replay the page reads is the game\'s own bound', () => {
-  const record = readFileSync(new URL('../../../src/shell/record.cpp', import.meta.url), 'utf8');
-  const m = /kLargestReplay = (\d+)u << (\d+);/.exec(record);
-  assert.ok(m, 'kLargestReplay in record.cpp');
-  assert.equal(LARGEST, Number(m[1]) * 2 ** Number(m[2]));
 });
