@@ -139,8 +139,8 @@ screenshots: build
 	else echo "No browser zip for the phone's pictures: make web, then make screenshots again"; fi
 
 # The recorded games kept as test fixtures in tests/replays/, made by the
-# game's own passes from their scripts: redo them whenever data/ or the
-# version changes.
+# game's own passes from their scripts: redo them whenever the frame sets
+# of data/ or the version change.
 replays: build
 	tools/replays.sh
 

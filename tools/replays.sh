@@ -3,8 +3,9 @@
 # SCRIPT.script played by lumpeko_shots (the game's own passes on a clock
 # of its own) and written down as SCRIPT.replay, and outcomes.txt, the line
 # each says as it is watched. The same bytes come out of every run. Run by
-# `make replays`, which builds the tool first; redo them whenever data/ or
-# the version changes, since a replay holds both.
+# `make replays`, which builds the tool first; redo them whenever the
+# frame sets of data/ or the version change, since a replay holds the
+# version and a fingerprint of the frame sets.
 #
 #   tools/replays.sh            the replays and outcomes.txt
 #   tools/replays.sh --repeat [FRAMES]
