@@ -73,16 +73,35 @@ MSG
     exit 0
 fi
 
+# The accessibility audit of the browser tests (tests/web/audit.py):
+# axe-core, pinned, of which only axe.min.js is needed, from npm into
+# build-axe/ (what tests/web/CMakeLists.txt names).
+AXE_VERSION=4.14.1
+axe() {
+    [ "$1" = test ] || return 0
+    dir=$(cd "$(dirname "$0")/.." && pwd)/build-axe/axe-core-$AXE_VERSION
+    [ -f "$dir/axe.min.js" ] && return 0
+    # Debian's npm, unless the nodejs installed brings one of its own
+    command -v npm >/dev/null 2>&1 ||
+        DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq npm
+    mkdir -p "$dir"
+    (cd "$dir" && npm pack --silent "axe-core@$AXE_VERSION" >/dev/null &&
+        tar -xzf "axe-core-$AXE_VERSION.tgz" --strip-components=1 package/axe.min.js package/LICENSE &&
+        rm "axe-core-$AXE_VERSION.tgz")
+}
+
 MISSING=""
 for p in $WANT; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
         MISSING="$MISSING $p"
     fi
 done
-[ -z "$MISSING" ] && exit 0
-
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+if [ -z "$MISSING" ]; then
+    axe "$1"
+    exit 0
+fi
 echo "Installing:$MISSING"
 $SUDO apt-get update -qq
 # Wine and mingw-w64 without what they recommend: Wine's alone would bring
@@ -97,3 +116,4 @@ for p in $MISSING; do
 done
 [ -z "$REST" ] || DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $REST
 [ -z "$BARE" ] || DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $BARE
+axe "$1"

@@ -6,7 +6,8 @@ its stones over the glowing firebox, cut square and given rounded corners.
 Writes dist/icons/NxN/io.github.lumpeko.Lumpeko.png for every size the
 install rules want; dist/windows/lumpeko.ico, the Windows exe's icon, with
 the same pictures from 16 to 256 pixels; dist/web/icon-192.png and
-icon-512.png, the browser page's icons for its web app manifest; and
+icon-512.png, the browser page's icons for its web app manifest, and
+icon-maskable.png, the one a launcher may cut to its own shape; and
 data/icon.bmp, the window's icon that the game hands to SDL: a BMP, which
 SDL 1.2 reads itself, with its rounded corners in pure green for the game's
 colour key.  Needs Debian's python3-pil; run from anywhere:
@@ -52,6 +53,20 @@ def rounded_mask(size):
     return mask.resize((size, size), Image.Resampling.BOX)
 
 
+def maskable(stove):
+    """dist/web/icon-maskable.png: the stove in the middle of a square of the
+    page's background, for launchers that cut icons to their own shape: the
+    stove inside the circle they keep (80% of the side), but its corners."""
+    size, inner = 512, 352
+    icon = Image.new("RGB", (size, size), (0x12, 0x10, 0x15))
+    icon.paste(stove.resize((inner, inner), Image.Resampling.LANCZOS), ((size - inner) // 2,) * 2,
+               rounded_mask(inner))
+    # As the other icons: 256 colours, dithered (this quantizer wants RGBA)
+    icon = icon.convert("RGBA").quantize(256, method=Image.Quantize.LIBIMAGEQUANT,
+                                         dither=Image.Dither.FLOYDSTEINBERG)
+    icon.save(os.path.join(WEB, "icon-maskable.png"), "PNG", optimize=True)
+
+
 def main():
     if not os.path.isfile(SOURCE):
         sys.exit("gen_icon.py: %s is missing: generate data/ first "
@@ -90,6 +105,8 @@ def main():
         # less.
         icon = icon.quantize(256, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.FLOYDSTEINBERG)
         icon.save(os.path.join(WEB, "icon-%d.png" % size), "PNG", optimize=True)
+
+    maskable(stove)
 
     # SDL 1.2 keys one colour out instead of blending an alpha channel.
     size = WINDOW_ICON_SIZE

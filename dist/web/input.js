@@ -47,12 +47,12 @@ export function holders(change) {
   };
 }
 
-// Fingers: each touch holds the control it landed on until it lifts, is
-// cancelled or slides off. touch() takes a touch event as its type, the
-// fingers it changed as {id, on} (where the finger is: a control's key,
-// 'picture' on the game's frame, or '') and the ids of every finger still
-// on the screen. On the title and at the end (pictureStarts()) the picture
-// itself is a start button too.
+// Pointers (fingers, a mouse, a pen): each holds the control it landed on
+// until it lifts, is cancelled or slides off. pointer() takes what
+// happened, 'down', 'move', 'up' or 'cancel', to the pointer id, where it
+// is now (on: a control's key, 'picture' on the game's frame, or '') and
+// the ids of every pointer still down. On the title and at the end
+// (pictureStarts()) the picture itself is a start button too.
 export function fingers(hold, pictureStarts) {
   let on = new Map();
   function letGo(id, f) {
@@ -60,26 +60,24 @@ export function fingers(hold, pictureStarts) {
     f.key = '';
   }
   return {
-    touch(type, changed, down) {
-      for (const t of changed) {
-        const f = on.get(t.id);
-        if (type === 'touchstart') {
-          const control = t.on === 'picture' ? '' : t.on;
-          const key = t.on === 'picture' ? (pictureStarts() ? 'space' : '') : t.on;
-          // The same finger again: the end of its last touch never came.
-          if (f && f.key !== key) letGo(t.id, f);
-          on.set(t.id, { key: key, control: control });
-          if (key) hold(key, 'touch' + t.id, true);
-        } else if (f && (type !== 'touchmove' || (f.control && t.on !== f.control))) {
-          letGo(t.id, f);
-        }
-      }
-      // A finger whose end never came is gone all the same.
-      const still = new Set(down);
-      for (const [id, f] of on) {
-        if (still.has(id)) continue;
+    pointer(type, id, where, down) {
+      const f = on.get(id);
+      if (type === 'down') {
+        const control = where === 'picture' ? '' : where;
+        const key = where === 'picture' ? (pictureStarts() ? 'space' : '') : where;
+        // The same pointer again: the end of its last press never came.
+        if (f && f.key !== key) letGo(id, f);
+        on.set(id, { key: key, control: control });
+        if (key) hold(key, 'touch' + id, true);
+      } else if (f && (type !== 'move' || (f.control && where !== f.control))) {
         letGo(id, f);
-        on.delete(id);
+      }
+      // A pointer whose end never came is gone all the same.
+      const still = new Set(down);
+      for (const [other, g] of on) {
+        if (still.has(other)) continue;
+        letGo(other, g);
+        on.delete(other);
       }
     },
     forget() {
@@ -109,7 +107,7 @@ const GAME_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'S
 
 // The page's own buttons, in its notes: neither the picture nor a key.
 function pageButton(el) {
-  return !!(el && el.closest && el.closest('button, a, input'));
+  return !!(el && el.closest && el.closest('button:not([data-key]), a, input'));
 }
 
 // The page's keys, fingers and gamepads for the game, which offers
@@ -120,7 +118,9 @@ export function listen(game, touchUi, firstTouch) {
   const controls = [...document.querySelectorAll('#pad [data-key]')];
   const keys = holders((key, down) => {
     for (const c of controls) {
-      if (c.dataset.key === key) c.classList.toggle('down', down);
+      if (c.dataset.key !== key) continue;
+      c.classList.toggle('down', down);
+      c.setAttribute('aria-pressed', String(down));
     }
     if (!game.running()) {
       if (down && key === 'space') game.playAgain();
@@ -129,33 +129,70 @@ export function listen(game, touchUi, firstTouch) {
     }
   });
   const touches = fingers(keys.hold, game.pictureStarts);
+  for (const c of controls) c.setAttribute('aria-pressed', 'false');
 
-  function touched(e) {
-    if (!touchUi) {
+  // The controls and the picture by Pointer Events: a finger, a mouse and
+  // a pen press them alike, each pointer its own, captured by what it
+  // pressed until it lifts; the picture is a start button for fingers and
+  // pens, a mouse clicks it (below).
+  const down = new Set();
+  function pointed(e) {
+    if (e.type === 'pointerdown' && e.pointerType === 'touch' && !touchUi) {
       touchUi = true;
       firstTouch();
       checkFocus();
     }
-    // A tap on one of the page's buttons (the notes') is the browser's to
-    // turn into a click; every other touch is the game's alone.
-    if (![...e.changedTouches].every((t) => pageButton(t.target))) e.preventDefault();
-    const changed = [...e.changedTouches].map((t) => ({ id: t.identifier,
-      on: e.type === 'touchstart' ? where(t.target) :
-        e.type === 'touchmove' ? where(document.elementFromPoint(t.clientX, t.clientY)) : '' }));
-    touches.touch(e.type, changed, [...e.touches].map((t) => t.identifier));
+    const at = e.type === 'pointerdown' ? where(e.target) :
+      e.type === 'pointermove' ? where(document.elementFromPoint(e.clientX, e.clientY)) : '';
+    if (e.type === 'pointerdown') {
+      const on = at === 'picture' && e.pointerType === 'mouse' ? '' : at;
+      if (!on) return;
+      down.add(e.pointerId);
+      // Neither a focus taken from the game nor a press of the browser's
+      if (on !== 'picture') e.preventDefault();
+      try {
+        e.target.setPointerCapture(e.pointerId);
+      } catch (err) {
+        // A pointer the browser no longer has: its end comes anyway.
+      }
+      touches.pointer('down', e.pointerId, on, down);
+      return;
+    }
+    if (!down.has(e.pointerId)) return;
+    if (e.type !== 'pointermove') down.delete(e.pointerId);
+    touches.pointer(e.type === 'pointermove' ? 'move' : e.type === 'pointerup' ? 'up' : 'cancel', e.pointerId, at,
+                    down);
   }
   function where(el) {
     const control = el && el.closest && el.closest('[data-key]');
-    return control ? control.dataset.key : el && frame.contains(el) && !pageButton(el) ? 'picture' : '';
+    return control ? control.dataset.key : el && el.id === 'canvas' ? 'picture' : '';
   }
-  for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
-    document.addEventListener(type, touched, { passive: false, capture: true });
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'lostpointercapture'])
+    document.addEventListener(type, pointed, true);
+  // A finger on the picture or a control is the game's alone: no zoom, no
+  // scrolling, no mouse made of it. Elsewhere (the notes, the page around)
+  // the browser's own.
+  document.addEventListener('touchstart', (e) => {
+    if ([...e.changedTouches].some((t) => where(t.target))) e.preventDefault();
+  }, { passive: false, capture: true });
   document.addEventListener('contextmenu', (e) => {
-    if (touchUi) e.preventDefault();
+    if (touchUi && where(e.target)) e.preventDefault();
   });
   // Safari's own pinch comes as gesture events, which would zoom.
   for (const type of ['gesturestart', 'gesturechange', 'gestureend'])
-    document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+    document.addEventListener(type, (e) => {
+      if (frame.contains(e.target) || e.target.closest('#pad')) e.preventDefault();
+    }, { passive: false });
+  // A control worked without a pointer (Enter on it, or assistive
+  // technology's press) taps its key for two animation frames, as a
+  // finger would: the game reads a key held when its pass comes.
+  for (const c of controls) {
+    c.addEventListener('click', (e) => {
+      if (e.detail !== 0 || c.getAttribute('aria-disabled') === 'true') return;
+      keys.hold(c.dataset.key, 'click', true);
+      requestAnimationFrame(() => requestAnimationFrame(() => keys.hold(c.dataset.key, 'click', false)));
+    });
+  }
 
   // Gamepads, read once an animation frame.
   let padSeen = false;
@@ -199,13 +236,15 @@ export function listen(game, touchUi, firstTouch) {
       return;
     }
     if (e.ctrlKey || e.metaKey) return;
+    // A note's button with the focus takes Space as a keyboard's press.
+    if (e.code === 'Space' && pageButton(e.target)) return;
     if (GAME_KEYS.has(e.code) || (e.code === 'Enter' && e.altKey)) e.preventDefault();
     if (e.code === 'Space' && !e.repeat) game.playAgain();
   }, true);
   window.addEventListener('keyup', (e) => {
-    // Space plays again, and never presses a note's button that has the
+    // Elsewhere Space plays again, and presses no control that has the
     // focus (a button takes Space as its key-up).
-    if (e.code === 'Space' && !e.ctrlKey && !e.metaKey) e.preventDefault();
+    if (e.code === 'Space' && !e.ctrlKey && !e.metaKey && !pageButton(e.target)) e.preventDefault();
     if (e.keyCode === 27 && escapeKept) {
       escapeKept = false;
       e.stopImmediatePropagation();
@@ -240,7 +279,10 @@ export function listen(game, touchUi, firstTouch) {
     restart() {
       keys.restart();
       touches.forget();
-      for (const c of controls) c.classList.remove('down');
+      for (const c of controls) {
+        c.classList.remove('down');
+        c.setAttribute('aria-pressed', 'false');
+      }
     },
   };
 }

@@ -19,6 +19,7 @@
   }
   if (!why) return;
   document.getElementById('status-text').textContent = why;
+  document.getElementById('said').textContent = why;
   document.getElementById('progress').hidden = true;
   document.getElementById('status').hidden = false;
   document.body.dataset.error = why;

@@ -29,8 +29,9 @@
                        dropped show the game's own complaint, the
                        desktop's. The note's buttons: a click on one
                        neither plays again nor leaves it without the
-                       focus, Enter works it, Space plays again and never
-                       works it; Play again plays again
+                       focus, Enter and Space work it; the note has the
+                       focus at the end, where Space plays again; Play
+                       again plays again
 
 Environment, beside browser.py's: REPLAY_FRAMES, the desktop's last
 frames of the recorded games (the replays_repeat test leaves them; without
@@ -86,10 +87,10 @@ WATCH = """window.lumpekoWatch(Uint8Array.from(atob(%s), (c) => c.charCodeAt(0))
   .then((e) => Object.assign({}, e, {recording: e.recording ? e.recording.length : null}))"""
 
 
-def outcomes():
+def outcomes(folder=REPLAYS):
     """Each recorded game's status and line, by its name."""
     got = {}
-    with open(os.path.join(REPLAYS, "outcomes.txt")) as f:
+    with open(os.path.join(folder, "outcomes.txt")) as f:
         for row in f:
             name, status, line = row.rstrip("\n").split(" ", 2)
             got[name] = (int(status), line)
@@ -348,14 +349,20 @@ def files(session):
     b.drop("other.replay", other_data(other))
     cannot("a recording of other data dropped", "other.replay", other)
 
-    # Space plays again, and its key-up never works the button that has
-    # the focus; then the note's own Play again.
-    b.js("document.getElementById('watch').focus()")
+    # The note takes the focus at the end; Space on a focused button works
+    # it, as a keyboard does; elsewhere Space plays again; then the note's
+    # own Play again.
+    if b.js("document.activeElement.id") != "ended":
+        B.fail("at the end the focus is on %r, not the note" % b.js("document.activeElement.id"))
+    if b.keys_work_buttons:
+        b.js("document.getElementById('watch').focus()")
+        b.pick(lambda: b.tap("space"), text)
+        cannot("a file of text picked by Space on the focused Watch button", "notes.txt", text)
     picked = b.js("document.getElementById('replay-file').lumpekoClicks")
     b.play_again()
     b.wait("a fresh game's title after Space", B.title_shown(b), 30)
     if b.js("document.getElementById('replay-file').lumpekoClicks") != picked:
-        B.fail("Space on the focused Watch button opened the file picker")
+        B.fail("Space on the focused note opened the file picker")
     b.tap("escape")
     b.wait_js("the end of the fresh game", "document.body.dataset.exitStatus === '0'", 10)
     b.click(*b.centre("#again"))

@@ -21,7 +21,8 @@ emulation with touch, and in every engine as far as it sends touch.
                     every size), the frame as large as the controls leave
                     room for, its proportions kept; six controls, each at
                     least 48x48, none over the frame or another; nothing
-                    on a desktop until its first touch
+                    on a desktop until its first touch; on the phone and
+                    the desktop no layout shift from the first paint on
   touch.py play     fingers alone: a tap starts the round and its sound; a
                     held Throw charges the power as Up does; a second and a
                     third finger neither release nor press what the first
@@ -102,15 +103,32 @@ def on_phone(session):
 # Where layout.js puts the frame and each control for the window: the
 # rules for every size are its unit tests' (tests/web/unit); here the page
 # must show what they give.
-RULED = """import('./layout.js').then(({ layout }) => {
-  const l = layout(innerWidth, innerHeight, true);
+RULED = """(() => {
+  const l = window.lumpekoLayout.layout(innerWidth, innerHeight, true);
   return {frame: [l.frame.left, l.frame.top, l.frame.width, l.frame.height],
           controls: Object.fromEntries(Object.entries(l.at).map(([k, [x, y]]) => [k, [x, y, l.size, l.size]]))};
+})()"""
+
+
+# The layout shifts since the page began, as Chromium counts them for its
+# Cumulative Layout Shift: the frame has its place from the first paint.
+SHIFTS = """new Promise((resolve) => {
+  let sum = 0;
+  new PerformanceObserver((list) => { for (const e of list.getEntries()) sum += e.value; })
+    .observe({type: 'layout-shift', buffered: true});
+  requestAnimationFrame(() => requestAnimationFrame(() => resolve(sum)));
 })"""
+
+
+def no_shift(b, where):
+    shifted = b.js(SHIFTS)
+    if shifted:
+        B.fail("%s the page's layout shifted by %g after its first paint" % (where, shifted))
 
 
 def layout(session):
     site, b = on_phone(session)
+    no_shift(b, "on a phone")
     # Each arrangement once: two columns upright, the sides on its side,
     # rows under the frame on a tablet.
     for width, height in ((390, 844), (844, 390), (768, 1024)):
@@ -131,6 +149,7 @@ def layout(session):
     d = session.browser()
     d.open(site.url)
     d.wait("the title on a desktop", B.title_shown(d), 60)
+    no_shift(d, "on a desktop")
     got = d.js(BOXES)
     if got["pad"] or got["frame"] != [0, 0, 1024, 600]:
         B.fail("on a desktop the controls show (%s) or the frame is at %s" % (got["pad"], got["frame"]))

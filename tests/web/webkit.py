@@ -20,8 +20,9 @@ import webdriver
 
 
 # Touch events as WebKit's old API makes them (its Touch has no
-# constructor, as on an iPhone): the fingers down so far are kept in the
-# page, each with the element it landed on.
+# constructor, as on an iPhone), each after its finger's pointer event:
+# the fingers down so far are kept in the page, each with the element it
+# landed on.
 SYNTHETIC_TOUCH = """((kind, points) => {
   const down = window.lumpekoFingers || (window.lumpekoFingers = new Map());
   const touch = (id) => { const f = down.get(id);
@@ -41,6 +42,15 @@ SYNTHETIC_TOUCH = """((kind, points) => {
   if (kind === 'touchCancel') changed = [...down.keys()];
   if (!changed.length) return;
   const changedTouches = changed.map(touch);
+  // Each finger as a pointer first, as an iPhone sends them.
+  const pointer = {touchStart: 'pointerdown', touchMove: 'pointermove', touchEnd: 'pointerup',
+                   touchCancel: 'pointercancel'}[kind];
+  for (const id of changed) {
+    const f = down.get(id);
+    f.target.dispatchEvent(new PointerEvent(pointer, {bubbles: true, cancelable: true, composed: true,
+      pointerId: id, pointerType: 'touch', isPrimary: false, clientX: f.x, clientY: f.y, button: 0,
+      buttons: kind === 'touchEnd' || kind === 'touchCancel' ? 0 : 1}));
+  }
   if (kind === 'touchEnd' || kind === 'touchCancel') changed.forEach((id) => down.delete(id));
   const touches = [...down.keys()].map(touch);
   const target = changedTouches[0].target;

@@ -11,39 +11,40 @@ function hands(title = false) {
   const heard = [];
   const keys = holders((key, down) => heard.push([key, down]));
   const touches = fingers(keys.hold, () => title);
-  // One touch event: its type, the fingers it changed as [id, where], and
-  // the ids of the fingers still down.
-  const touch = (type, changed, down) => touches.touch(type, changed.map(([id, on]) => ({ id, on })), down);
-  return { heard, keys, touches, touch };
+  // What happened to some pointers at once (as one touch event changes
+  // several fingers): down, move, up or cancel, each pointer as [id,
+  // where], and the ids of the pointers still down.
+  const pointers = (type, changed, down) => changed.forEach(([id, on]) => touches.pointer(type, id, on, down));
+  return { heard, keys, touches, pointers };
 }
 
 test('two fingers on one control: it lets go with the last', () => {
   const h = hands();
-  h.touch('touchstart', [[1, 'up']], [1]);
-  h.touch('touchstart', [[2, 'up']], [1, 2]);
-  h.touch('touchend', [[1, '']], [2]);
+  h.pointers('down', [[1, 'up']], [1]);
+  h.pointers('down', [[2, 'up']], [1, 2]);
+  h.pointers('up', [[1, '']], [2]);
   assert.deepEqual(h.heard, [['up', true]]);
-  h.touch('touchend', [[2, '']], []);
+  h.pointers('up', [[2, '']], []);
   assert.deepEqual(h.heard, [['up', true], ['up', false]]);
 });
 
 test('other fingers, on a control or on the picture, neither press nor release what one holds', () => {
   const h = hands();
-  h.touch('touchstart', [[1, 'up']], [1]);
-  h.touch('touchstart', [[2, 'down']], [1, 2]);
-  h.touch('touchstart', [[3, 'picture']], [1, 2, 3]);
-  h.touch('touchend', [[2, ''], [3, '']], [1]);
+  h.pointers('down', [[1, 'up']], [1]);
+  h.pointers('down', [[2, 'down']], [1, 2]);
+  h.pointers('down', [[3, 'picture']], [1, 2, 3]);
+  h.pointers('up', [[2, ''], [3, '']], [1]);
   assert.deepEqual(h.heard, [['up', true], ['down', true], ['down', false]]);
 });
 
 test('a finger that slides off its control releases it, and does not press what it slides onto', () => {
   for (const onto of ['picture', 'down', '']) {
     const h = hands();
-    h.touch('touchstart', [[1, 'up']], [1]);
-    h.touch('touchmove', [[1, 'up']], [1]);
-    h.touch('touchmove', [[1, onto]], [1]);
-    h.touch('touchmove', [[1, 'up']], [1]);
-    h.touch('touchend', [[1, 'up']], []);
+    h.pointers('down', [[1, 'up']], [1]);
+    h.pointers('move', [[1, 'up']], [1]);
+    h.pointers('move', [[1, onto]], [1]);
+    h.pointers('move', [[1, 'up']], [1]);
+    h.pointers('up', [[1, 'up']], []);
     assert.deepEqual(h.heard, [['up', true], ['up', false]], onto);
   }
 });
@@ -51,46 +52,46 @@ test('a finger that slides off its control releases it, and does not press what 
 test('a tap on the picture is Start on the title and at the end, nothing in the round; it may slide', () => {
   for (const title of [true, false]) {
     const h = hands(title);
-    h.touch('touchstart', [[1, 'picture']], [1]);
-    h.touch('touchmove', [[1, 'up']], [1]);
+    h.pointers('down', [[1, 'picture']], [1]);
+    h.pointers('move', [[1, 'up']], [1]);
     const held = title ? [['space', true]] : [];
     assert.deepEqual(h.heard, held, `title ${title}`);
-    h.touch('touchend', [[1, 'up']], []);
+    h.pointers('up', [[1, 'up']], []);
     assert.deepEqual(h.heard, title ? [...held, ['space', false]] : [], `title ${title}`);
   }
 });
 
 test('a cancelled touch lets go of what it held', () => {
   const h = hands();
-  h.touch('touchstart', [[1, 'up']], [1]);
-  h.touch('touchstart', [[2, 'right']], [1, 2]);
-  h.touch('touchcancel', [[1, ''], [2, '']], []);
+  h.pointers('down', [[1, 'up']], [1]);
+  h.pointers('down', [[2, 'right']], [1, 2]);
+  h.pointers('cancel', [[1, ''], [2, '']], []);
   assert.deepEqual(h.heard, [['up', true], ['right', true], ['up', false], ['right', false]]);
 });
 
 test('a finger whose end never came lets go at the next touch', () => {
   // Gone from the fingers still down.
   let h = hands();
-  h.touch('touchstart', [[1, 'up']], [1]);
-  h.touch('touchstart', [[2, 'left']], [2]);
+  h.pointers('down', [[1, 'up']], [1]);
+  h.pointers('down', [[2, 'left']], [2]);
   assert.deepEqual(h.heard, [['up', true], ['left', true], ['up', false]]);
   // Its id back on another control; on the same one it holds on.
   h = hands();
-  h.touch('touchstart', [[1, 'up']], [1]);
-  h.touch('touchstart', [[1, 'up']], [1]);
-  h.touch('touchstart', [[1, 'down']], [1]);
+  h.pointers('down', [[1, 'up']], [1]);
+  h.pointers('down', [[1, 'up']], [1]);
+  h.pointers('down', [[1, 'down']], [1]);
   assert.deepEqual(h.heard, [['up', true], ['up', false], ['down', true]]);
 });
 
 test('everything let go at once, as when the page is hidden', () => {
   const h = hands();
-  h.touch('touchstart', [[1, 'up']], [1]);
+  h.pointers('down', [[1, 'up']], [1]);
   h.keys.hold('up', 'pad0', true);
   h.keys.hold('m', 'pad0', true);
   h.keys.releaseAll();
   h.touches.forget();
   assert.deepEqual(h.heard, [['up', true], ['m', true], ['up', false], ['m', false]]);
-  h.touch('touchend', [[1, '']], []);
+  h.pointers('up', [[1, '']], []);
   assert.equal(h.heard.length, 4);
 });
 
@@ -98,7 +99,7 @@ test('a gamepad button held into a new game counts once it has let go', () => {
   const h = hands();
   h.keys.hold('space', 'pad0', true);
   h.keys.hold('up', 'pad1', true);
-  h.touch('touchstart', [[1, 'down']], [1]);
+  h.pointers('down', [[1, 'down']], [1]);
   h.keys.restart();
   h.touches.forget();
   h.heard.length = 0;

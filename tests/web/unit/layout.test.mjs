@@ -3,7 +3,15 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import { layout, WIDTH, HEIGHT } from '../../../dist/web/layout.js';
+import { readFileSync } from 'node:fs';
+import vm from 'node:vm';
+
+// layout.js is a plain script of the page's head: run here as one, it
+// hands its rule to the module object it finds.
+const page = { exports: {} };
+vm.runInThisContext('(function (module) {' + readFileSync(new URL('../../../dist/web/layout.js', import.meta.url),
+  'utf8') + '\n})')(page);
+const { layout, WIDTH, HEIGHT } = page.exports;
 
 const KEYS = ['up', 'down', 'left', 'right', 'space', 'm'];
 
