@@ -62,10 +62,12 @@ test-zips: builds
 # The frame benchmark on the dummy display, with the real data/; then the
 # passes per second of the real game under Xvfb on both SDL 1.2 libraries,
 # of the Windows zip under Wine and of the browser zip in Chromium, where
-# they are built.
+# they are built; last Lighthouse on the browser zip, installed into
+# $(BUILD)/lighthouse on first use.
 bench: build
 	./$(BUILD)/lumpeko_bench
 	tools/xbench.sh $(BUILD) $(WIN) $(WEB)
+	tools/lighthouse.py $(BUILD) $(WEB)
 
 # The loaders and the replays' reader under libFuzzer (clang, ASan, UBSan,
 # leak check), side by side, each for FUZZ_TIME seconds from the committed seeds in

@@ -19,10 +19,11 @@ DEB="$GAME git debhelper dpkg-dev"
 # Debian source packages. The tests run the zip under 64-bit Wine.
 WINDOWS="$GAME g++-mingw-w64-x86-64 dpkg-dev zip"
 # The browser build: emscripten, dpkg-source, the autotools that remake
-# SDL's configure once its drivers are in, and zopfli, which packs the code
-# and the data. The tests drive Chromium over its DevTools protocol with
-# python3-websocket.
-WEB="$GAME emscripten dpkg-dev autoconf automake libtool zip zopfli"
+# SDL's configure once its drivers are in, zopfli, which packs the code
+# and the data, and zlib, with which tools/rowfilter.c picks how to filter
+# the pictures' rows before that. The tests drive Chromium over its
+# DevTools protocol with python3-websocket.
+WEB="$GAME emscripten dpkg-dev autoconf automake libtool zip zopfli zlib1g-dev"
 # libsdl1.2-compat: the SDL2-backed SDL 1.2 of current distributions, which
 # the tests run the same binary on too (it installs beside classic SDL).
 TEST="$DEB $WINDOWS $WEB chromium firefox-esr webkit2gtk-driver pulseaudio python3-websocket wine wine64 libsdl1.2-compat libgtest-dev xvfb xauth xdotool x11-utils openbox libx11-dev imagemagick faketime sox python3 python3-pil

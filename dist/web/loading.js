@@ -5,11 +5,12 @@
 // thread (unpacker.js) where the browser gives one. The game's script runs
 // and its WebAssembly compiles as soon as each is in, while the data still
 // comes.
-import { kept } from './offline.js';
+import { RELEASE_HEADER, kept } from './offline.js';
 import { sha256 } from './sha256.js';
+import { unfilter } from './unfilter.js';
 
 // The files as release.js lists them: {name: [size, sha256 gzipped,
-// sha256 unpacked, size unpacked]}. progress(got, total) hears each piece
+// sha256 unpacked, size unpacked, pictures filtered]}. progress(got, total) hears each piece
 // that arrives. Gives the files unpacked, by the files' order, the code
 // and the data, and the code compiled; fails with what the player should
 // read.
@@ -64,7 +65,7 @@ async function fetchFile(name, release, want, arrived, unpacker) {
   const response = (served && await kept(release, name)) || await fetchOk(name);
   // What this release keeps (offline.js, sw.js) is unpacked and checked
   // already.
-  if (response.headers.get('Lumpeko-Release') === release) {
+  if (response.headers.get(RELEASE_HEADER) === release) {
     const bytes = new Uint8Array(await response.arrayBuffer());
     arrived(want[0]);
     return bytes;
@@ -157,18 +158,24 @@ function join(parts) {
 // A file of this release from a stream of its bytes as they arrive
 // (arrived(n) hears each piece), unpacked meanwhile unless a server that
 // compresses on its own has unpacked it already, straight into one buffer
-// of its size. Another release's file (the game was updated on the server
-// meanwhile) would not fit this page: its bytes must have one of the
-// SHA-256 sums of want, [size, sha256 gzipped, sha256 unpacked, size
-// unpacked], which are taken piece by piece. Gives the bytes unpacked.
+// of its size, its pictures' rows undone as they come (unfilter.js).
+// Another release's file (the game was updated on the server meanwhile)
+// would not fit this page: the bytes it gives must have the SHA-256 of
+// want, [size, sha256 gzipped, sha256 unpacked, size unpacked, pictures
+// filtered], which is taken piece by piece. Gives the bytes unpacked.
 export async function unpack(body, want, arrived = () => {}) {
   const sum = sha256();
+  const pictures = want[4] || [];
   const reader = body.getReader();
   const out = new Uint8Array(want[3]);
   let at = 0;
-  // Another release's bytes may not fit: the sum refuses them.
+  // Another release's bytes may not fit: the size and the sum refuse them.
   const put = (bytes) => {
-    if (at + bytes.length <= out.length) out.set(bytes, at);
+    if (at + bytes.length <= out.length) {
+      out.set(bytes, at);
+      unfilter(out, pictures, at, at + bytes.length);
+      sum.update(out.subarray(at, at + bytes.length));
+    }
     at += bytes.length;
   };
   let head = [];
@@ -178,7 +185,6 @@ export async function unpack(body, want, arrived = () => {}) {
     const r = await reader.read();
     if (r.done) break;
     arrived(r.value.length);
-    sum.update(r.value);
     if (writer) {
       writer.write(r.value).catch(() => {});
     } else if (!head) {
@@ -203,9 +209,9 @@ export async function unpack(body, want, arrived = () => {}) {
   }
   if (head) put(join(head));
   if (writer) writer.close().catch(() => {});
-  const hex = sum.hex();
-  if (hex !== want[1] && hex !== want[2]) throw new Error('another release');
-  await unpacking;
+  // A file cut short or not gzip after all is another release's too.
+  if (unpacking) await unpacking.catch(() => {});
+  if (at !== out.length || sum.hex() !== want[2]) throw new Error('another release');
   return out;
 }
 

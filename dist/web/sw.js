@@ -1,10 +1,11 @@
 // Lumpeko's service worker: keeps one release of the game, whole, so that
 // a second visit starts from it at once and with no network at all.
 //
-// tools/web.sh fills in the release, the page's own files (its style and
-// modules) and, for the game's three big files, their size and the SHA-256
-// of their bytes, gzipped and unpacked (a server that compresses on its
-// own hands the unpacked bytes over). A new release at the same address
+// tools/web.sh fills in the release, the names its cache and files are
+// kept by, the page's own files (its style and modules) and, for the
+// game's three big files, their size and the SHA-256 of their bytes,
+// gzipped and unpacked (a server that compresses on its own hands the
+// unpacked bytes over). A new release at the same address
 // is a new worker: it fetches the new release whole into a cache of its
 // own and only then takes over and drops the old cache, so a page never
 // gets one release's files with another's.
@@ -12,7 +13,10 @@
 
 var RELEASE = '@RELEASE@';
 var GAME_FILES = @FILES@;
-var CACHE = 'lumpeko-' + RELEASE;
+// The names a release is kept by, as the page's offline.js has them.
+var CACHE_PREFIX = '@CACHE_PREFIX@';
+var RELEASE_HEADER = '@RELEASE_HEADER@';
+var CACHE = CACHE_PREFIX + RELEASE;
 // The page's address (the folder) holds index.html.
 var PAGE = './';
 var SMALL_FILES = [PAGE].concat(@PAGE_FILES@, ['icon.png', 'manifest.webmanifest']);
@@ -25,6 +29,10 @@ function hex(buffer) {
   }).join('');
 }
 
+// unfilter(bytes, pictures, from, to): tools/web.sh puts the page's own
+// (unfilter.js) in place of this line.
+var unfilter = @UNFILTER@;
+
 // The response, as this release has it, or an error. A game file goes in
 // the cache unpacked (here, off the page's thread) and marked as this
 // release's: the page reads it as it is, with nothing to check or unpack.
@@ -33,14 +41,23 @@ function checked(name, response) {
   return response.clone().arrayBuffer().then(function (bytes) {
     var want = GAME_FILES[name];
     if (want) {
-      return crypto.subtle.digest('SHA-256', bytes).then(hex).then(function (sum) {
-        if (sum !== want[1] && sum !== want[2]) throw new Error(name + ' is of another release');
-        // want[2]: a server that compresses on its own unpacked it already
-        if (sum === want[2]) return bytes;
-        return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+      // gzip, unless a server that compresses on its own unpacked it
+      // already; then the pictures' rows as they were (unfilter below),
+      // and only then the check, of the very bytes the game reads.
+      var head = new Uint8Array(bytes, 0, Math.min(2, bytes.byteLength));
+      var unpacked = head[0] === 0x1f && head[1] === 0x8b ?
+        new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer() :
+        Promise.resolve(bytes);
+      return unpacked.catch(function () {
+        return new ArrayBuffer(0);
       }).then(function (unpacked) {
-        return new Response(unpacked, {
-          headers: { 'Content-Type': 'application/octet-stream', 'Lumpeko-Release': RELEASE },
+        var out = new Uint8Array(unpacked);
+        unfilter(out, want[4] || [], 0, out.length);
+        return crypto.subtle.digest('SHA-256', out).then(hex).then(function (sum) {
+          if (sum !== want[2]) throw new Error(name + ' is of another release');
+          return new Response(out, {
+            headers: { 'Content-Type': 'application/octet-stream', [RELEASE_HEADER]: RELEASE },
+          });
         });
       });
     }
@@ -72,7 +89,7 @@ self.addEventListener('install', function (event) {
 self.addEventListener('activate', function (event) {
   event.waitUntil(caches.keys().then(function (names) {
     return Promise.all(names.filter(function (name) {
-      return name.indexOf('lumpeko-') === 0 && name !== CACHE;
+      return name.indexOf(CACHE_PREFIX) === 0 && name !== CACHE;
     }).map(function (name) {
       return caches.delete(name);
     }));

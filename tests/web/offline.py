@@ -4,7 +4,7 @@ with the server gone, a new release, and the page as an app. The test
 server compresses nothing and sends Cache-Control: no-cache, so that only
 the page's own storage can start the game without it.
 
-  offline.py first    a first visit moves at most 4.8 MB, counted at the
+  offline.py first    a first visit moves at most 3.6 MB, counted at the
                       server; the game's code and data, unpacked in the
                       page, are the build's bytes; Chromium finds the page
                       installable as an app
@@ -24,16 +24,17 @@ import hashlib
 import json
 import os
 import re
+import subprocess
 import sys
 import time
 
 import browser as B
 
-# What a first visit of 1.4.0 moved, headers and all, in Chromium and in
-# Firefox: no release moves more. WebKit fetches the page's modules again
-# for the service worker and for the unpacking worker, without asking
-# whether they changed, and is held to the looser bound of before.
-FIRST_VISIT_BYTES = {"chromium": 4_372_501, "firefox": 4_372_372, "webkit": 4_800_000}[B.engine()]
+# A first visit, headers and all, in every engine: 3.42 MB in Chromium and
+# Firefox, 3.49 MB in WebKit, which fetches the page's modules again for the
+# service worker and for the unpacking worker, with the pictures' rows
+# filtered before gzip (4.36 MB before, in 1.5.0).
+FIRST_VISIT_BYTES = 3_600_000
 
 # Once the service worker has taken the page over, and the release's cache
 # holds every file it keeps.
@@ -143,11 +144,15 @@ def again(session):
 
 def other_release(folder):
     """Makes the site in folder another release: the title picture's top
-    left corner red, and the page and the service worker that say so."""
+    left corner red, its pictures filtered by the build's own rowfilter,
+    and the page and the service worker that say so."""
+    game = os.path.join(os.path.dirname(os.environ["LUMPEKO_WEB_ZIP"]), "game")
     packed = os.path.join(folder, "lumpeko.data.gz")
     with open(packed, "rb") as f:
         old_gz = f.read()
-    data = bytearray(gzip.decompress(old_gz))
+    with open(os.path.join(game, "lumpeko.data"), "rb") as f:
+        old_data = f.read()
+    data = bytearray(old_data)
     with open(os.path.join(folder, "lumpeko.js.gz"), "rb") as f:
         script = gzip.decompress(f.read()).decode()
     start = int(re.search(r'"filename":"/data/tausta1.bmp","start":(\d+)', script).group(1))
@@ -155,18 +160,30 @@ def other_release(folder):
     for y in range(10):
         row = pixels + (599 - y) * 1024 * 3
         data[row:row + 30] = b"\x00\x00\xff" * 10
-    new_gz = gzip.compress(bytes(data), mtime=0)
+    scratch = os.path.dirname(os.path.dirname(folder))
+    plain, filtered = os.path.join(scratch, "data"), os.path.join(scratch, "data.filtered")
+    with open(plain, "wb") as f:
+        f.write(data)
+    starts = re.findall(r'"filename":"[^"]*\.bmp","start":(\d+)', script)
+    pictures = subprocess.run([os.path.join(game, "rowfilter"), plain, filtered] + starts, check=True,
+                              capture_output=True, text=True).stdout.strip()
+    with open(filtered, "rb") as f:
+        new_gz = gzip.compress(f.read(), mtime=0)
     with open(packed, "wb") as f:
         f.write(new_gz)
+    with open(os.path.join(game, "lumpeko.data.pictures")) as f:
+        old_pictures = f.read().strip()
     swap = {hashlib.sha256(old_gz).hexdigest(): hashlib.sha256(new_gz).hexdigest(),
-            hashlib.sha256(gzip.decompress(old_gz)).hexdigest(): hashlib.sha256(data).hexdigest(),
-            '[%d,"' % len(old_gz): '[%d,"' % len(new_gz)}
+            hashlib.sha256(old_data).hexdigest(): hashlib.sha256(data).hexdigest(),
+            '[%d,"' % len(old_gz): '[%d,"' % len(new_gz), old_pictures: pictures}
     for page in ("release.js", "sw.js"):
         path = os.path.join(folder, page)
         with open(path) as f:
             text = f.read()
         release = re.search(r"var RELEASE = '([0-9a-f]+)'", text).group(1)
         for old, new in list(swap.items()) + [(release, "b" * len(release))]:
+            if old not in text:
+                B.fail("%s does not list %s" % (page, old[:40]))
             text = text.replace(old, new)
         with open(path, "w") as f:
             f.write(text)
