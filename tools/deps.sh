@@ -33,6 +33,8 @@ TEST="$DEB $WINDOWS $WEB chromium firefox-esr webkit2gtk-driver pulseaudio pytho
 # The page's unit tests run under Node's own test runner (emscripten brings
 # nodejs too).
 TEST="$TEST nodejs"
+# strace follows the unit tests to what they leave behind.
+TEST="$TEST strace"
 # What the builds of the tests need (make builds): ./check installs the
 # rest of TEST, browsers and Wine above all, while they run.
 BUILDS="$DEB $WINDOWS $WEB libgtest-dev libx11-dev"

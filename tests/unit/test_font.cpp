@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -421,8 +422,14 @@ TEST_F(FontLoad, DirectoryPathUpTo90Characters)
 {
     // Paths are built in 100 characters: fontdir, "/", "font.raw" and the
     // terminator. A longer directory is refused, not cut to another name.
-    std::string name90 = dir.path + "/" + std::string(90 - dir.path.size() - 1, 'd');
-    ASSERT_EQ(name90.size(), 90u);
+    // The names are relative to the scratch folder, however long its path.
+    struct Back {
+        char to[4096] = {};
+        ~Back() { EXPECT_EQ(chdir(to), 0); }
+    } back;
+    ASSERT_TRUE(getcwd(back.to, sizeof back.to));
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    std::string name90(90, 'd');
     std::string name91 = name90 + "e";
     for (const std::string& d : {name90, name91}) {
         ASSERT_EQ(mkdir(d.c_str(), 0700), 0);

@@ -2,7 +2,10 @@
 // the game played again from a recording, exactly.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -302,14 +305,43 @@ protected:
 
     static std::string Fixture(const char* name) { return std::string("tests/replays/") + name; }
 
-    // What a death test's child says as the game ends it: the rules end
-    // the game within a pass, before a probe sees that pass.
+    // What a death test's child says as the game ends it, which is all its
+    // parent sees but the status: its standard output (the outcome line),
+    // then what say gives (the rules end the game within a pass, before a
+    // probe sees that pass). A check that failed in the child is said
+    // first, so that no pattern matches and the test fails. The output
+    // waits in the run's scratch folder, which the parent removes.
     static void SayAtExit(std::function<std::string()> say)
     {
         static std::function<std::string()> said;
+        static std::string out;
         said = std::move(say);
+        const char* tmp = getenv("TMPDIR");
+        out = std::string(tmp && *tmp ? tmp : "/tmp") + "/stdout-XXXXXX";
+        const int fd = mkstemp(&out[0]);
+        fflush(stdout);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0)
+            ADD_FAILURE() << out << ": " << strerror(errno);
+        close(fd);
         atexit([] {
-            fputs(said().c_str(), stderr);
+            fflush(stdout);
+            std::ifstream in(out, std::ios::binary);
+            std::string line(
+                (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            line += said();
+            const testing::TestResult& result
+                = *testing::UnitTest::GetInstance()->current_test_info()->result();
+            std::string failed;
+            int failures = 0;
+            for (int i = 0; i < result.total_part_count(); i++) {
+                const testing::TestPartResult& part = result.GetTestPartResult(i);
+                if (part.failed() && failures++ < 5)
+                    failed += "line " + std::to_string(part.line_number()) + ": " + part.summary()
+                        + "\n";
+            }
+            if (failures)
+                failed = std::to_string(failures) + " checks failed in the child:\n" + failed;
+            fputs((failed + line).c_str(), stderr);
             fflush(stderr);
         });
     }
@@ -351,22 +383,25 @@ TEST_F(Replays, AClosedWindowQuits)
 TEST_F(Replays, ThrowsChargeFlyLandAndCostStamina)
 {
     auto play = [&] {
-        float before = stamina;
-        bool flying = false;
+        float before = stamina, power = voima;
+        bool flying = false, falling = false;
         int throws = 0, landings = 0;
         SayAtExit([&] {
             return std::to_string(throws) + " throws, " + std::to_string(landings)
                 + " landed, stamina below 1: " + std::to_string(stamina < 1) + "\n";
         });
         Play(Fixture("stamina.replay"), [&](int) {
-            const float spent = before - stamina;
+            const float spent = before - stamina, gained = voima - power;
             before = stamina;
+            power = voima;
             EXPECT_EQ(dt, 2.0f);
-            if (vvoima && voima <= 300) {
+            if (vvoima && gained > 0) {
                 // Charging: 20 power a pass, and 2 stamina with the decay.
-                EXPECT_EQ((int)voima % 20, 0);
+                EXPECT_EQ(gained, 20.0f);
                 EXPECT_NEAR(spent, 2.02, 1e-4);
             } else if (leveli) {
+                // Up held at the full 300 charges no more: the decay alone.
+                EXPECT_TRUE(!vvoima || voima == 300.0f);
                 EXPECT_NEAR(spent, 0.02, 1e-4);
             }
             EXPECT_LE(voima, 300.0f);
@@ -378,15 +413,21 @@ TEST_F(Replays, ThrowsChargeFlyLandAndCostStamina)
                 EXPECT_EQ(vesi.getx(), 100.0f);
                 EXPECT_EQ(vesi.gety(), 320.0f);
             }
-            if (heitto && jaa) {
-                EXPECT_GT(320 - vesi.gety(), voima - 3); // fell past its peak
+            if (heitto && jaa && !falling) {
+                // The peak: the first pass that finds it more than voima up.
+                const float height = 320 - vesi.gety();
+                EXPECT_GT(height, voima);
+                EXPECT_LE(height, voima + 3 * dt);
             }
+            falling = heitto && jaa;
             flying = heitto;
             // Full throws fly over the stove.
             EXPECT_EQ(kuumuus, 30.0f);
         });
     };
-    EXPECT_EXIT(play(), testing::ExitedWithCode(1), "^3 throws, 2 landed, stamina below 1: 1\n$");
+    EXPECT_EXIT(play(), testing::ExitedWithCode(1),
+        "^replay: stamina, clock 9780.000 ms, 489 passes, state c8876505cb8e8458\n"
+        "3 throws, 2 landed, stamina below 1: 1\n$");
 }
 
 // heat.replay: throws of 128 power at 32 ms a pass land on the stones.
@@ -412,7 +453,9 @@ TEST_F(Replays, WaterOnTheStonesHeatsUntilTheHeatPasses120)
             before = kuumuus;
         });
     };
-    EXPECT_EXIT(play(), testing::ExitedWithCode(1), "^29 hits to 122.8\n$");
+    EXPECT_EXIT(play(), testing::ExitedWithCode(1),
+        "^replay: heat, clock 9088.000 ms, 284 passes, state 36f683086a1731fe\n"
+        "29 hits to 122.8\n$");
 }
 
 // hangover.replay: a beer at 100 ms a pass, the whisk, a beer at 120 ms.
@@ -438,11 +481,13 @@ TEST_F(Replays, BeerAndWhiskActAfterTheirWaitForAHundredFrames)
             // An effect's frame: its counter one up, the pose idle.
             if (vstamina == beers + 1) {
                 effects++;
+                EXPECT_GT(sdlgt, valiaika2 + 8000);
                 EXPECT_EQ(moodi, MODE_IDLE);
                 EXPECT_EQ(krapula, before < 100 ? before + dt : before);
             }
             if (vkrapula == whisks + 1) {
                 effects++;
+                EXPECT_GT(sdlgt, valiaika3 + 2000);
                 EXPECT_EQ(moodi, MODE_IDLE);
                 EXPECT_EQ(krapula, before - dt * 0.1f);
             }
@@ -465,17 +510,31 @@ TEST_F(Replays, BeerAndWhiskActAfterTheirWaitForAHundredFrames)
     };
     // 100 of the beer, 100 of the whisk, 8 of the second beer seen, and the
     // ninth carries the hangover past 100.
-    EXPECT_EXIT(play(), testing::ExitedWithCode(1), "^208 effect frames, hangover 108.0\n$");
+    EXPECT_EXIT(play(), testing::ExitedWithCode(1),
+        "^replay: hangover, clock 44520.000 ms, 430 passes, state 07ba4e747e3ef11a\n"
+        "208 effect frames, hangover 108.0\n$");
 }
 
 // time.replay: 270 s of title, then the round, at 500 ms a pass.
 TEST_F(Replays, TheTimeLimitEndsTheGameJustPastFiveMinutes)
 {
     auto play = [&] {
-        Play(Fixture("time.replay"),
-            [&](int) { EXPECT_LE(sdlgt, 300000.0f) << "a pass past five minutes ran to its end"; });
+        float last = 0;
+        SayAtExit([&] {
+            char said[64];
+            snprintf(said, sizeof said, "round %d, last pass at %.0f ms\n", leveli, last);
+            return std::string(said);
+        });
+        Play(Fixture("time.replay"), [&](int) {
+            EXPECT_LE(sdlgt, 300000.0f) << "a pass past five minutes ran to its end";
+            last = sdlgt;
+        });
     };
-    EXPECT_EXIT(play(), testing::ExitedWithCode(1), "");
+    // The pass at exactly five minutes runs to its end; the next one ends
+    // the game by time as it reads the clock.
+    EXPECT_EXIT(play(), testing::ExitedWithCode(1),
+        "^replay: time, clock 300500.000 ms, 172 passes, state d808528b3e9ff325\n"
+        "round 1, last pass at 300000 ms\n$");
 }
 
 // A game recorded on SDL's own clock, with keys as the player gives them,
@@ -529,9 +588,11 @@ TEST_F(Replays, ARecordedGamePlaysAgainExactly)
     EXPECT_EXIT(
         {
             record();
+            SayAtExit([] { return std::string(); });
             exit(Play(file));
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0),
+        "^replay: quit, clock [0-9.]+ ms, [0-9]+ passes, state [0-9a-f]{16}\n$");
 }
 
 // What main does with the command line's files.
@@ -584,14 +645,19 @@ TEST_F(Replays, ACutRecordingPlaysToWhereItEndsAndSaysSo)
     bytes.resize(bytes.size() - 32 - 20);
     std::ofstream(dir / "cut.replay", std::ios::binary) << bytes;
     const std::string path = dir / "cut.replay";
+    // Every whole pass it holds is played; the one it stops in counts as
+    // the game's last, as the pass of any end does.
     EXPECT_EXIT(
         {
             int passes = 0;
+            SayAtExit([&] { return std::to_string(passes) + " passes played\n"; });
             Play(path, [&](int pass) { passes = pass; });
         },
         testing::ExitedWithCode(65),
-        "^lumpeko: .*cut.replay: the recording stops after [0-9]+ passes, before its game "
-        "ended: it was cut short\n$");
+        "^lumpeko: .*cut.replay: the recording stops after 475 passes, before its game "
+        "ended: it was cut short\n"
+        "replay: cut short, clock 9500.000 ms, 475 passes, state 5f70b1ac48521d1d\n"
+        "474 passes played\n$");
     // A body of garbage is damage, found where it is read.
     bytes.resize(60);
     bytes += std::string(40, '\0');

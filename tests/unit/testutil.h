@@ -39,16 +39,18 @@ inline Uint32 PixelRGB(SDL_Surface* s, int x, int y)
     return (Uint32)r << 16 | (Uint32)g << 8 | b;
 }
 
-// A temporary directory removed with everything in it at the end of scope.
-// A death test's child never reaches that end: keep none alive across one.
-// Always under /tmp, whatever TMPDIR says: the font's path test needs a
-// short one.
+// A temporary directory removed with everything in it at the end of scope,
+// in TMPDIR, which main points at the run's own scratch folder: that goes
+// at exit, so a death test's child, which never reaches the end of a
+// scope, leaves nothing behind either. The name stays short: the font's
+// paths must fit in 100 characters.
 struct TempDir {
     std::string path;
     TempDir()
     {
-        char tmpl[] = "/tmp/lumpeko-test-XXXXXX";
-        path = mkdtemp(tmpl);
+        const char* tmp = getenv("TMPDIR");
+        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/XXXXXX";
+        path = mkdtemp(&tmpl[0]);
     }
     ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
     std::string operator/(const std::string& name) const { return path + "/" + name; }
