@@ -63,8 +63,8 @@ if [ "$TOOL" = windows.sh ]; then
     [ "$(grep -c $'\r$' "$SCRATCH/readme")" = "$(wc -l <"$SCRATCH/readme")" ] ||
         { echo "FAIL: README.txt has lines without CRLF" >&2; exit 1; }
 fi
-# The page's links, scripts and modules and the manifest's icons, each in
-# the zip, each icon of the size the manifest gives; the service worker
+# The page's links, scripts and modules and the manifest's icons and
+# screenshots, each in the zip, each of the size the manifest gives; the service worker
 # keeps the page's style, scripts and modules.
 if [ "$TOOL" = web.sh ]; then
     /usr/bin/python3 - "$ZIP" <<'EOF'
@@ -125,12 +125,15 @@ if sorted(small) != sorted(code):
 manifest = json.loads(z.read("manifest.webmanifest"))
 if not manifest.get("icons"):
     sys.exit("FAIL: the manifest names no icons")
-for icon in manifest["icons"]:
-    if icon["src"] not in names:
-        sys.exit("FAIL: the manifest's icon %s is not in the zip" % icon["src"])
-    size = "%dx%d" % Image.open(io.BytesIO(z.read(icon["src"]))).size
-    if size != icon["sizes"]:
-        sys.exit("FAIL: %s is %s, the manifest says %s" % (icon["src"], size, icon["sizes"]))
+# An install sheet shows the screenshots too, narrow ones upright.
+for picture in manifest["icons"] + manifest.get("screenshots", []):
+    if picture["src"] not in names:
+        sys.exit("FAIL: the manifest's %s is not in the zip" % picture["src"])
+    w, h = Image.open(io.BytesIO(z.read(picture["src"]))).size
+    if "%dx%d" % (w, h) != picture["sizes"]:
+        sys.exit("FAIL: %s is %dx%d, the manifest says %s" % (picture["src"], w, h, picture["sizes"]))
+    if picture.get("form_factor") == ("narrow" if w > h else "wide"):
+        sys.exit("FAIL: %s is %dx%d, not %s" % (picture["src"], w, h, picture["form_factor"]))
 EOF
 fi
 echo "$NAME.zip and $NAME-sources.tar.gz: the same bytes when made again"
