@@ -19,6 +19,13 @@ set(LUMPEKO_PLATFORM src/shell/web.cpp)
 
 # No build path in the output: the same bytes from any checkout.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+# SIMD and bulk memory, as the libraries are built (tools/weblibs.sh): a
+# memcpy or memset becomes one instruction instead of a call out to
+# JavaScript for every row of a blit. Every browser the page runs in has
+# both. No loops vectorised by the compiler, which only made the wasm
+# larger.
+add_compile_options(-msimd128 -mbulk-memory -fno-vectorize -fno-slp-vectorize)
+add_link_options(-msimd128 -mbulk-memory)
 
 # lumpeko_web_page(TARGET): TARGET.js, TARGET.wasm and TARGET.data, with the
 # files of data/ under data/ in the program's file system.

@@ -42,7 +42,11 @@ WORK=$DIR/work
 # Debian's own.
 export NODE_PATH=/usr/share/nodejs
 export PKG_CONFIG_LIBDIR=$PREFIX/lib/pkgconfig CPPFLAGS="-I$PREFIX/include" LDFLAGS="-L$PREFIX/lib"
-export CFLAGS="-O2 -ffile-prefix-map=$WORK=."
+# SIMD and bulk memory, as the game is built (cmake/web.cmake): SDL's
+# copies and fills become single instructions, and its SIMD blitters for
+# WebAssembly (emscripten.patch) are built in. No loops vectorised by the
+# compiler: they made the wasm 17 KB larger gzipped for no frame gained.
+export CFLAGS="-O2 -msimd128 -mbulk-memory -fno-vectorize -fno-slp-vectorize -ffile-prefix-map=$WORK=."
 JOBS=$(nproc)
 
 # Each emcc link of a configure test costs a second or two, and the four

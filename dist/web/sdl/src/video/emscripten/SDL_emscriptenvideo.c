@@ -27,9 +27,10 @@
    code and give the pixels they give on the desktop.  A flip only marks
    what changed; once the program hands control back to the browser (the
    end of a main loop iteration, or of main itself), the marked box is
-   copied to the canvas, Module.canvas, in one putImageData.  Many flips in
-   one animation frame therefore cost one upload, and the canvas shows the
-   last of them.
+   converted into the canvas's copy, and only the bands of rows whose
+   pixels differ from that copy go to the canvas, Module.canvas, each in
+   one putImageData.  Many flips in one animation frame therefore cost one
+   upload, and the canvas shows the last of them.
 
    Keys, mouse, focus and fullscreen come from DOM events between those
    iterations, and keys also from the page itself through Module.sdlKey.
@@ -38,6 +39,9 @@
 */
 
 #include <emscripten.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include "SDL_video.h"
 #include "SDL_mouse.h"
@@ -103,6 +107,11 @@ EM_JS(void, emvid_js_open, (int width, int height), {
 		[document, "visibilitychange", function() { if (document.hidden) _EMVID_OnFocus(0); }],
 		[document, "fullscreenchange", function() {
 			_EMVID_OnFullscreen(document.fullscreenElement === canvas ? 1 : 0);
+		}],
+		/* A canvas the browser dropped comes back blank: the copy is whole */
+		[canvas, "contextrestored", function() {
+			var v = Module["sdlVideo"];
+			if (v && v.image) v.ctx.putImageData(v.image, 0, 0);
 		}]
 	];
 	s.listeners.forEach(function(l) { l[0].addEventListener(l[1], l[2], true); });
@@ -121,19 +130,20 @@ EM_JS(void, emvid_js_schedule, (void), {
 	});
 });
 
-/* Puts the box x0 to x1, y0 to y1 of the RGBA copy at rgba on the canvas.
-   The image reads the program's memory where the copy lies, with no copy
-   of its own: a phone's CPU spends its frames on enough already. Memory
-   that grew is a new buffer, and the image follows it. Module.sdlUpdates
-   counts the screen updates (a flip is one) for pages that measure the
-   frame rate. */
-EM_JS(void, emvid_js_put, (const Uint8 *rgba, int width, int height, int x0, int y0, int x1, int y1,
-	int updates), {
+/* Puts the n boxes at boxes (x0, y0, x1, y1 each) of the RGBA copy at rgba
+   on the canvas. The image reads the program's memory where the copy
+   lies, with no copy of its own: a phone's CPU spends its frames on enough
+   already. Memory that grew is a new buffer, and the image follows it.
+   Module.sdlUpdates counts the screen updates (a flip is one) for pages
+   that measure the frame rate. */
+EM_JS(void, emvid_js_put, (const Uint8 *rgba, int width, int height, const int *boxes, int n, int updates), {
 	var s = Module["sdlVideo"];
 	Module["sdlUpdates"] = (Module["sdlUpdates"] || 0) + updates;
 	if (!s.image || s.image.data.buffer !== HEAPU8.buffer || s.image.data.byteOffset !== rgba)
 		s.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-	s.ctx.putImageData(s.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
+	for (var i = boxes >> 2, end = i + 4 * n; i < end; i += 4)
+		s.ctx.putImageData(s.image, 0, 0, HEAP32[i], HEAP32[i + 1], HEAP32[i + 2] - HEAP32[i],
+			HEAP32[i + 3] - HEAP32[i + 1]);
 });
 
 EM_JS(void, emvid_js_cursor, (int visible), {
@@ -183,14 +193,57 @@ static void EMVID_Mark(struct SDL_PrivateVideoData *h, int x0, int y0, int x1, i
 	}
 }
 
-/* Converts what changed since the last present to RGBA and puts it on the
-   canvas. */
+/* Converts the pixels x0 to x1 of a row of 0x00RRGGBB to the bytes R, G, B,
+   255 where they differ from the canvas's copy d of it, and gives the
+   span that differed in *lo and *hi; 0 when none did. A word at a time,
+   as wasm is little-endian, or four with SIMD. */
+static int EMVID_Row(const Uint32 *s, Uint32 *d, int x0, int x1, int *lo, int *hi)
+{
+	int x = x0, first = -1, last = -1;
+#ifdef __wasm_simd128__
+	const v128_t opaque = wasm_i32x4_splat((int)0xFF000000);
+	for (; x + 4 <= x1; x += 4) {
+		v128_t p = wasm_v128_load(s + x);
+		v128_t c = wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7,
+			10, 9, 8, 11, 14, 13, 12, 15), opaque);
+		if (wasm_v128_any_true(wasm_v128_xor(c, wasm_v128_load(d + x)))) {
+			wasm_v128_store(d + x, c);
+			if (first < 0) first = x;
+			last = x + 4;
+		}
+	}
+#endif
+	for (; x < x1; ++x) {
+		Uint32 p = s[x];
+		Uint32 c = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+		if (c != d[x]) {
+			d[x] = c;
+			if (first < 0) first = x;
+			last = x + 1;
+		}
+	}
+	if (first < 0) return 0;
+	*lo = first;
+	*hi = last;
+	return 1;
+}
+
+/* Rows of the same picture that came through a flip: a round redraws the
+   whole screen every pass, while a few small parts of it change. Bands of
+   changed rows closer than EMVID_GAP rows go to the canvas as one, as each
+   putImageData costs the browser some time of its own. */
+#define EMVID_BANDS 16
+#define EMVID_GAP 8
+
+/* Converts what changed since the last present to RGBA and puts what
+   differs from the canvas on it. */
 EMSCRIPTEN_KEEPALIVE void EMVID_Present(void)
 {
+	static int boxes[EMVID_BANDS * 4];
 	SDL_VideoDevice *_this = emvid_device;
 	struct SDL_PrivateVideoData *h;
 	SDL_Surface *src;
-	int x, y;
+	int y, n = 0, lo, hi;
 
 	if (!_this || !_this->screen || !_this->hidden->rgba) return;
 	h = _this->hidden;
@@ -205,17 +258,22 @@ EMSCRIPTEN_KEEPALIVE void EMVID_Present(void)
 		SDL_LowerBlit(src, &r, h->shadow, &r);
 		src = h->shadow;
 	}
-	/* 0x00RRGGBB to the bytes R, G, B, 255: a word at a time, as wasm is
-	   little-endian */
 	for (y = h->y0; y < h->y1; ++y) {
-		const Uint32 *s = (const Uint32 *)((const Uint8 *)src->pixels + y * src->pitch);
-		Uint32 *d = (Uint32 *)h->rgba + y * h->w;
-		for (x = h->x0; x < h->x1; ++x) {
-			Uint32 p = s[x];
-			d[x] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+		int *b = boxes + 4 * (n - 1);
+		if (!EMVID_Row((const Uint32 *)((const Uint8 *)src->pixels + y * src->pitch),
+				(Uint32 *)h->rgba + y * h->w, h->x0, h->x1, &lo, &hi))
+			continue;
+		if (n == 0 || (y - b[3] >= EMVID_GAP && n < EMVID_BANDS)) {
+			b += 4;
+			b[0] = lo; b[1] = y; b[2] = hi; b[3] = y + 1;
+			++n;
+		} else {
+			if (lo < b[0]) b[0] = lo;
+			if (hi > b[2]) b[2] = hi;
+			b[3] = y + 1;
 		}
 	}
-	emvid_js_put(h->rgba, h->w, h->h, h->x0, h->y0, h->x1, h->y1, h->updates);
+	emvid_js_put(h->rgba, h->w, h->h, boxes, n, h->updates);
 	h->x0 = h->y0 = h->x1 = h->y1 = 0;
 	h->updates = 0;
 }
@@ -399,7 +457,8 @@ static SDL_Surface *EMVID_SetVideoMode(_THIS, SDL_Surface *current,
 	current->h = h->h = height;
 	current->pitch = SDL_CalculatePitch(current);
 	h->buffer = SDL_calloc(1, current->pitch * height);
-	h->rgba = SDL_malloc(width * height * 4);
+	/* Blank, as the canvas is once its size is set */
+	h->rgba = SDL_calloc(1, width * height * 4);
 	if (bpp != 32)
 		h->shadow = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32,
 			0x00FF0000, 0x0000FF00, 0x000000FF, 0);
