@@ -4,7 +4,8 @@ WebKitGTK): passes of the main loop per second on the title screen and in
 the round, counted from the screen updates that SDL's canvas driver adds
 up in Module.sdlUpdates (a pass flips once), and frames shown per second
 in the round, counted from the page's animation frames; in Chromium also
-with its CPU slowed 4 times, as a phone's. Part of make bench, beside
+with its CPU slowed 4 and 6 times, as a phone's, and where the page's
+thread spends 3 s of a round at 4x, by function. Part of make bench, beside
 tools/xbench.sh's rows. Then what the page costs a visitor over a link of
 10 Mbit/s with 100 ms of latency, which the test server paces for every
 engine alike: a first visit's bytes and its time to the title, and a
@@ -19,11 +20,15 @@ Chromium's first visits alone. With --profile, where
 Chromium's main thread spends a first visit at 4x over its network
 emulation, from the data's last byte to the title, by function; SYMBOLS
 (emcc's --emit-symbol-map, by default game/lumpeko.js.symbols beside the
-zip) names the WebAssembly's functions.
+zip) names the WebAssembly's functions. With --profile round, where it
+spends 3 s of a round at 4x instead; with --rates, the round's rates in
+Chromium at 1x, 4x and 6x alone.
   tools/webbench.py ZIP
   tools/webbench.py ZIP --timedemo FILE
   tools/webbench.py ZIP --visits
-  tools/webbench.py ZIP --profile [SYMBOLS]"""
+  tools/webbench.py ZIP --rates
+  tools/webbench.py ZIP --profile [SYMBOLS]
+  tools/webbench.py ZIP --profile round [SYMBOLS]"""
 import base64
 import collections
 import json
@@ -60,7 +65,11 @@ def row(what, title, round_, frames):
     print("%-44s %12s %10.0f %9.0f frames/s" % (what, "%.0f" % title if title else "", round_, frames))
 
 
-def rates(session, name, throttle=None):
+def rates(session, name, throttle=None, profile=False):
+    """Passes a second on the title and in the round, and frames shown a
+    second in the round; with profile, the page thread's profile of those
+    3 s of the round instead of the title's rate (the sampling costs the
+    page some of its frames)."""
     site = session.site(sys.argv[1])
     b = session.browser(engine_name=name)
     if throttle:
@@ -68,10 +77,16 @@ def rates(session, name, throttle=None):
     b.open(site.url)
     b.wait_js("the game", DRAWN, 120)
     time.sleep(1)
-    title = b.js(RATES)[0]
+    title = None if profile else b.js(RATES)[0]
     b.tap("space")
     time.sleep(1)
+    if profile:
+        b.call("Profiler.enable")
+        b.call("Profiler.setSamplingInterval", interval=200)
+        b.call("Profiler.start")
     round_, frames = b.js(RATES)
+    if profile:
+        title = b.call("Profiler.stop")["profile"]
     b.tap("escape")
     b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 30)
     b.close()
@@ -258,10 +273,40 @@ def where(node, names):
     return "%s %s:%d" % (name or "(anonymous)", url.rsplit("/", 1)[-1], frame["lineNumber"] + 1)
 
 
+def symbol_map(path=None):
+    return symbols(path or os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "game",
+                                        "lumpeko.js.symbols"))
+
+
+IDLE = ("(idle)", "(program)", "(garbage collector)", "(root)")
+
+
+def round_profile(session, throttle=4, path=None, top=12):
+    """Where the page's thread spends 3 s of a round with the CPU slowed
+    THROTTLE times: each function's own time as a share of the whole, the
+    share busy (all but idle), and the frames and passes a second it ran
+    at meanwhile."""
+    names = symbol_map(path)
+    profile, passes, frames = rates(session, "chromium", throttle, profile=True)
+    nodes = {n["id"]: where(n, names) for n in profile["nodes"]}
+    spent = collections.Counter()
+    deltas = profile["timeDeltas"]
+    for i, node in enumerate(profile["samples"]):
+        spent[nodes[node]] += deltas[i + 1] if i + 1 < len(deltas) else 0
+    total = sum(spent.values()) or 1
+    wasm = sum(us for name, us in spent.items() if name.startswith("wasm "))
+    print("Chromium with its CPU slowed %d times, 3 s of a round profiled: %.0f frames/s, %.0f passes/s; "
+          "the page's thread busy %.1f %% (the browser's own work %.1f %%, garbage collection %.1f %%), "
+          "the game's WebAssembly %.1f %%; by function, its own time:"
+          % (throttle, frames, passes, 100 - 100 * spent["(idle)"] / total, 100 * spent["(program)"] / total,
+             100 * spent["(garbage collector)"] / total, 100 * wasm / total))
+    for name, us in spent.most_common(top + len(IDLE)):
+        if name not in IDLE and us * 200 >= total:
+            print("  %5.1f %%  %s" % (100 * us / total, name[:110]))
+
+
 def profiled(session):
-    path = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])),
-                                                                "game", "lumpeko.js.symbols")
-    names = symbols(path)
+    names = symbol_map(sys.argv[3] if len(sys.argv) > 3 else None)
     title, last, profile, last_at = first_visit(session, 4, True, profile=True)
     title_at = last_at + (title - last) * 1e6
     nodes = {n["id"]: n for n in profile["nodes"]}
@@ -287,7 +332,7 @@ def profiled(session):
                 within[name] += took
     print("Chromium with its CPU slowed 4 times, a first visit over its network emulation: the data's last byte at "
           "%.2f s, the title at %.2f s (%.2f s after it)" % (last, title, title - last))
-    idle = ("(idle)", "(program)", "(garbage collector)", "(root)")
+    idle = IDLE
     for label, spent in (("before the last byte", before), ("from the last byte to the title", after)):
         total = sum(spent.values())
         busy = total - sum(spent[k] for k in idle)
@@ -341,14 +386,31 @@ def timedemos(session):
             print("%-44s %s" % ("browser zip in " + NAMES[name], e))
 
 
+def round_rates(session):
+    """The round's frames and passes a second in Chromium at 1x, 4x and 6x."""
+    print("%-44s %12s %10s %9s" % ("", "title screen", "round", "shown"))
+    for throttle in (None, 4, 6):
+        what = "Chromium, CPU " + ("slowed %d times" % throttle if throttle else "1x")
+        try:
+            row(what, *rates(session, "chromium", throttle))
+        except B.Failure as e:
+            print("%-44s %s" % (what, e))
+
+
 def bench(session):
     for name in B.ENGINES:
         try:
             row("browser zip in " + NAMES[name], *rates(session, name))
             if name == "chromium":
-                row("  with its CPU slowed 4 times (a phone's)", *rates(session, name, 4))
+                for throttle in (4, 6):
+                    row("  with its CPU slowed %d times (a phone's)" % throttle, *rates(session, name, throttle))
         except B.Failure as e:
             print("%-44s %s" % ("browser zip in " + NAMES[name], e))
+    print()
+    try:
+        round_profile(session)
+    except B.Failure as e:
+        print("Chromium's profile of a round: %s" % e)
     print()
     for name in B.ENGINES:
         for throttle in ((None, 4) if name == "chromium" else (None,)):
@@ -368,6 +430,10 @@ if __name__ == "__main__":
         B.run(timedemos)
     elif len(sys.argv) == 3 and sys.argv[2] == "--visits":
         B.run(first_visits)
+    elif len(sys.argv) in (4, 5) and sys.argv[2:4] == ["--profile", "round"]:
+        B.run(lambda session: round_profile(session, path=sys.argv[4] if len(sys.argv) > 4 else None, top=30))
+    elif len(sys.argv) == 3 and sys.argv[2] == "--rates":
+        B.run(round_rates)
     elif len(sys.argv) in (3, 4) and sys.argv[2] == "--profile":
         B.run(profiled)
     elif len(sys.argv) == 2:
