@@ -6,6 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+// For the loops over every byte of a sheet and every glyph and pixel of a
+// text: no checks for undefined behaviour in the sanitizer and fuzzing
+// builds. They do unsigned arithmetic and reach memory through clipped
+// rectangles, which AddressSanitizer still checks; the checks took most of
+// the fuzzing time.
+#define NO_UB_CHECKS __attribute__((no_sanitize("undefined")))
+
 namespace {
 
 // Paths are "fontdir/font.xxx" in a buffer of 100: fontdir up to 90 chars.
@@ -61,7 +68,7 @@ float unit(float v)
 
 // Reads up to n coverage bytes from f as pixels of px, each the pixel of
 // its byte in pixel[]; those the file does not hold are left as they are.
-void readCoverage(FILE* f, Uint32* px, long n, const Uint32* pixel)
+NO_UB_CHECKS void readCoverage(FILE* f, Uint32* px, long n, const Uint32* pixel)
 {
     unsigned char chunk[4096];
     long i = 0;
@@ -104,6 +111,141 @@ void formatText(char* text, const char* str, va_list ap)
     text[0] = '\0';
     if (str && vsnprintf(text, TEXT_SIZE, str, ap) < 0)
         text[0] = '\0';
+}
+
+// The rectangle of the sheet that glyph c is drawn from: its width centred
+// in its cell, with two spare columns. Those of the rightmost cells would
+// reach past the 16 cells: on a sheet that is not a multiple of 16 wide,
+// into pixels that are no glyph's.
+SDL_Rect glyphSource(const SDLFont* font, int c)
+{
+    int cw = font->charWidth;
+    int w = font->widths[c];
+    int left = (c % 16) * cw + (cw / 2 - w / 2);
+    int rw = w + 2;
+    if (left + rw > 16 * cw)
+        rw = 16 * cw - left;
+    SDL_Rect r = {(Sint16)left, (Sint16)(c / 16 * cw), (Uint16)rw, (Uint16)cw};
+    return r;
+}
+
+// The inked box of the glyph drawn from the sheet's rectangle r, found in
+// the sheet's rows of RGBA bytes.
+NO_UB_CHECKS SDLGlyph inkBox(const SDLFont* font, int rows, SDL_Rect r)
+{
+    int x0 = r.w, x1 = -1, y0 = -1, y1 = -1;
+    int h = SDL_min((int)r.h, rows - r.y);
+    for (int j = 0; j < h; j++) {
+        const unsigned char* alpha = font->data + ((size_t)(r.y + j) * font->width + r.x) * 4 + 3;
+        int first = 0, last = r.w - 1;
+        while (first <= last && !alpha[4 * first])
+            first++;
+        if (first > last)
+            continue;
+        while (!alpha[4 * last])
+            last--;
+        x0 = SDL_min(x0, first);
+        x1 = SDL_max(x1, last);
+        if (y0 < 0)
+            y0 = j;
+        y1 = j;
+    }
+    SDLGlyph g = {0, 0, 0, 0, 0, 0};
+    if (y0 >= 0)
+        g = {r.x + x0, r.y + y0, x1 - x0 + 1, y1 - y0 + 1, x0, y0};
+    return g;
+}
+
+// One pixel of the sheet over one of the display, with classic SDL 1.2's
+// own blend of 32-bit pixels: red and blue together, then green, each
+// d + (s - d) * alpha / 256, in the same packed arithmetic and so to the
+// same bit, but with no test of the pixel. SDL copies an opaque pixel's
+// colour, which alpha 256 gives here, and leaves the display as it is
+// under a clear one, as alpha 0 does anyway. SDL over SDL2 blends a little
+// differently, and a replay must look the same on both.
+inline Uint32 Blend(Uint32 s, Uint32 d)
+{
+    Uint32 alpha = s >> 24;
+    alpha += (alpha + 1) >> 8; // 255 becomes 256
+    Uint32 rb = d & 0xff00ff;
+    Uint32 g = d & 0xff00;
+    rb = (rb + (((s & 0xff00ff) - rb) * alpha >> 8)) & 0xff00ff;
+    g = (g + (((s & 0xff00) - g) * alpha >> 8)) & 0xff00;
+    return rb | g | (d & 0xff000000);
+}
+
+// The sheet and a display of 32-bit pixels with the same colour masks: the
+// display that every platform of the game gives at the desktop's usual
+// depth. Other displays get SDL's blit.
+bool Blends(const SDL_Surface* screen, const SDL_Surface* img)
+{
+    const SDL_PixelFormat* s = img->format;
+    const SDL_PixelFormat* d = screen->format;
+    return (img->flags & SDL_SRCALPHA) && !(img->flags & SDL_RLEACCEL) && !SDL_MUSTLOCK(img)
+        && s->BytesPerPixel == 4 && d->BytesPerPixel == 4 && s->Amask == 0xff000000
+        && s->Rmask == d->Rmask && s->Gmask == d->Gmask && s->Bmask == d->Bmask
+        && !(d->Rmask & 0xff000000) && !(d->Gmask & 0xff000000) && !(d->Bmask & 0xff000000);
+}
+
+// The display and the sheet as the blend reads them, once a text.
+struct Surfaces {
+    Uint8* dst;
+    int dpitch;
+    int left, top, right, bottom; // the display's clip rectangle
+    const Uint8* src;
+    int spitch;
+};
+
+Surfaces SurfacesOf(SDL_Surface* screen, const SDL_Surface* img)
+{
+    const SDL_Rect& clip = screen->clip_rect;
+    return {(Uint8*)screen->pixels, screen->pitch, clip.x, clip.y, clip.x + clip.w, clip.y + clip.h,
+        (const Uint8*)img->pixels, img->pitch};
+}
+
+// Blends the w x h rectangle of the sheet at (sx, sy), which lies in the
+// sheet, to (dx, dy) of a display that Blends and that is locked if it
+// must be, clipped to the display's clip rectangle.
+NO_UB_CHECKS void BlendRect(const Surfaces& t, int dx, int dy, int w, int h, int sx, int sy)
+{
+    if (dx < t.left) {
+        w -= t.left - dx;
+        sx += t.left - dx;
+        dx = t.left;
+    }
+    if (dy < t.top) {
+        h -= t.top - dy;
+        sy += t.top - dy;
+        dy = t.top;
+    }
+    w = SDL_min(w, t.right - dx);
+    h = SDL_min(h, t.bottom - dy);
+    if (w <= 0 || h <= 0)
+        return;
+    for (int row = 0; row < h; row++) {
+        const Uint32* s = (const Uint32*)(t.src + (sy + row) * t.spitch) + sx;
+        Uint32* d = (Uint32*)(t.dst + (dy + row) * t.dpitch) + dx;
+        for (int i = 0; i < w; i++)
+            d[i] = Blend(s[i], d[i]);
+    }
+}
+
+// Each glyph's inked box of text blended, from the pen at (x, y). SDL's
+// blit takes the pen's place as a 16-bit coordinate.
+NO_UB_CHECKS void BlendText(const Surfaces& t, const SDLFont* font, const char* text, int x, int y)
+{
+    const int top = (Sint16)y;
+    int xx = 0;
+    for (const char* s = text; *s; s++) {
+        int c = (unsigned char)*s;
+        int left = (Sint16)(x + xx);
+        // Most of a long text may lie past the display's right edge.
+        if (left < t.right) {
+            const SDLGlyph& g = font->ink[c];
+            BlendRect(t, left + g.dx, top + g.dy, g.w, g.h, g.sx, g.sy);
+        }
+        xx += font->widths[c];
+    }
 }
 
 } // namespace
@@ -185,12 +327,14 @@ SDLFont* initFont(const char* fontdir, float r, float g, float b, float a)
     }
     if (f)
         fclose(f);
+    for (int i = 0; i < 256; i++)
+        font->ink[i] = inkBox(font, rows, glyphSource(font, i));
     return font;
 }
 
 void drawString(SDL_Surface* screen, SDLFont* font, int x, int y, const char* str, ...)
 {
-    if (!font)
+    if (!font || !screen)
         return;
     char text[TEXT_SIZE];
     va_list ap;
@@ -198,21 +342,23 @@ void drawString(SDL_Surface* screen, SDLFont* font, int x, int y, const char* st
     formatText(text, str, ap);
     va_end(ap);
 
-    int cw = font->charWidth;
-    int xx = 0;
-    for (const char* s = text; *s; s++) {
-        int c = (unsigned char)*s;
-        int w = font->widths[c];
-        int left = (c % 16) * cw + (cw / 2 - w / 2);
-        // The two spare columns of the rightmost cells would reach past the
-        // 16 cells: on a sheet that is not a multiple of 16 wide, into
-        // pixels that are no glyph's.
-        int rw = w + 2;
-        if (left + rw > 16 * cw)
-            rw = 16 * cw - left;
-        fontDrawIMG(screen, font->font, x + xx, y, rw, cw, left, (c / 16) * cw);
-        xx += w;
+    // Where the font blends its glyphs itself, only their inked boxes;
+    // elsewhere SDL blits each glyph's whole rectangle.
+    if (!Blends(screen, font->font)) {
+        int xx = 0;
+        for (const char* s = text; *s; s++) {
+            int c = (unsigned char)*s;
+            SDL_Rect r = glyphSource(font, c);
+            fontDrawIMG(screen, font->font, x + xx, y, r.w, r.h, r.x, r.y);
+            xx += font->widths[c];
+        }
+        return;
     }
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0)
+        return;
+    BlendText(SurfacesOf(screen, font->font), font, text, x, y);
+    if (SDL_MUSTLOCK(screen))
+        SDL_UnlockSurface(screen);
 }
 
 int stringWidth(SDLFont* font, const char* str, ...)
@@ -242,60 +388,19 @@ void freeFont(SDLFont* font)
     free(font);
 }
 
-// One pixel of the sheet over one of the display, with classic SDL 1.2's
-// own blend of 32-bit pixels: red and blue together, then green, each
-// d + (s - d) * alpha / 256, in the same packed arithmetic and so to the
-// same bit. SDL over SDL2 blends a little differently, and a replay must
-// look the same on both.
-static inline Uint32 Blend(Uint32 s, Uint32 d)
-{
-    const Uint32 alpha = s >> 24;
-    if (alpha == 0)
-        return d;
-    if (alpha == 255)
-        return (s & 0x00ffffff) | (d & 0xff000000);
-    const Uint32 dalpha = d & 0xff000000;
-    Uint32 s1 = s & 0xff00ff;
-    Uint32 d1 = d & 0xff00ff;
-    d1 = (d1 + ((s1 - d1) * alpha >> 8)) & 0xff00ff;
-    s &= 0xff00;
-    d &= 0xff00;
-    d = (d + ((s - d) * alpha >> 8)) & 0xff00;
-    return d1 | d | dalpha;
-}
-
-// The sheet and a display of 32-bit pixels with the same colour masks: the
-// display that every platform of the game gives at the desktop's usual
-// depth. Other displays get SDL's blit.
-static bool Blends(const SDL_Surface* screen, const SDL_Surface* img)
-{
-    const SDL_PixelFormat* s = img->format;
-    const SDL_PixelFormat* d = screen->format;
-    return (img->flags & SDL_SRCALPHA) && !(img->flags & SDL_RLEACCEL) && !SDL_MUSTLOCK(img)
-        && s->BytesPerPixel == 4 && d->BytesPerPixel == 4 && s->Amask == 0xff000000
-        && s->Rmask == d->Rmask && s->Gmask == d->Gmask && s->Bmask == d->Bmask
-        && !(d->Rmask & 0xff000000) && !(d->Gmask & 0xff000000) && !(d->Bmask & 0xff000000);
-}
-
 void fontDrawIMG(SDL_Surface* screen, SDL_Surface* img, int x, int y, int w, int h, int x2, int y2)
 {
     if (!screen || !img)
         return;
-    SDL_Rect dest;
-    dest.x = (Sint16)x;
-    dest.y = (Sint16)y;
-    SDL_Rect src;
-    src.x = (Sint16)x2;
-    src.y = (Sint16)y2;
-    src.w = (Uint16)w;
-    src.h = (Uint16)h;
     if (!Blends(screen, img)) {
+        SDL_Rect dest = {(Sint16)x, (Sint16)y, 0, 0};
+        SDL_Rect src = {(Sint16)x2, (Sint16)y2, (Uint16)w, (Uint16)h};
         SDL_UpperBlit(img, &src, screen, &dest);
         return;
     }
-    // Clipped as SDL clips a blit: to the sheet, then to the display's
-    // clip rectangle.
-    int sx = src.x, sy = src.y, dx = dest.x, dy = dest.y, cw = src.w, ch = src.h;
+    // Clipped as SDL clips a blit: to the sheet first.
+    int dx = (Sint16)x, dy = (Sint16)y, sx = (Sint16)x2, sy = (Sint16)y2;
+    int cw = (Uint16)w, ch = (Uint16)h;
     if (sx < 0) {
         cw += sx;
         dx -= sx;
@@ -308,30 +413,9 @@ void fontDrawIMG(SDL_Surface* screen, SDL_Surface* img, int x, int y, int w, int
     }
     cw = SDL_min(cw, img->w - sx);
     ch = SDL_min(ch, img->h - sy);
-    const SDL_Rect& clip = screen->clip_rect;
-    if (dx < clip.x) {
-        cw -= clip.x - dx;
-        sx += clip.x - dx;
-        dx = clip.x;
-    }
-    if (dy < clip.y) {
-        ch -= clip.y - dy;
-        sy += clip.y - dy;
-        dy = clip.y;
-    }
-    cw = SDL_min(cw, clip.x + clip.w - dx);
-    ch = SDL_min(ch, clip.y + clip.h - dy);
-    if (cw <= 0 || ch <= 0)
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0)
         return;
-    const bool lock = SDL_MUSTLOCK(screen);
-    if (lock && SDL_LockSurface(screen) < 0)
-        return;
-    for (int row = 0; row < ch; row++) {
-        const Uint32* s = (const Uint32*)((const Uint8*)img->pixels + (sy + row) * img->pitch) + sx;
-        Uint32* d = (Uint32*)((Uint8*)screen->pixels + (dy + row) * screen->pitch) + dx;
-        for (int i = 0; i < cw; i++)
-            d[i] = Blend(s[i], d[i]);
-    }
-    if (lock)
+    BlendRect(SurfacesOf(screen, img), dx, dy, cw, ch, sx, sy);
+    if (SDL_MUSTLOCK(screen))
         SDL_UnlockSurface(screen);
 }

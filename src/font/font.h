@@ -3,12 +3,20 @@
 #pragma once
 #include <SDL.h>
 
+// Where the inked pixels of a glyph lie: the box around them in the sheet,
+// and its corner from the pen and the text's top. 0 wide when it has none.
+struct SDLGlyph {
+    int sx, sy, w, h;
+    int dx, dy;
+};
+
 struct SDLFont {
     SDL_Surface* font;   // glyph sheet, display format with per-pixel alpha
     int width;           // side of the square sheet
     int charWidth;       // side of one cell: width / 16
     int* widths;         // 256 glyph widths
     unsigned char* data; // the sheet's RGBA bytes as loaded
+    SDLGlyph ink[256];   // the inked box of each code's glyph
 };
 // A whole "font.raw" gives a sheet of width x width; a short one, as many
 // rows as it reaches (at least one), in data and in font alike.

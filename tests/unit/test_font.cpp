@@ -559,3 +559,83 @@ TEST(FontBlend, TheSameAsClassicSdl)
     SDL_FreeSurface(sheet);
     SDL_FreeSurface(rgba);
 }
+
+// A text blended by the font gives what classic SDL 1.2's blit of each
+// glyph's whole rectangle gives, to the bit: over pixels that use every
+// byte, the alpha's too, with the glyphs cut at every edge of the display
+// and of a clip rectangle, on a sheet with soft edges, clear and opaque
+// runs, glyphs wider than their cell and rows missing at its foot.
+TEST(FontBlend, TextTheSameAsClassicSdlGlyphBlits)
+{
+    ASSERT_TRUE(OpenScreen(32));
+    TempDir dir;
+    const int side = 250, cw = side / 16;
+    std::string raw;
+    for (int y = 0; y < side - 20; y++)
+        for (int x = 0; x < side; x++) {
+            // Clear margins and stripes of a size that differs by cell.
+            int cx = x % cw, cy = y % cw, cell = x / cw + y / cw;
+            bool clear
+                = cy < cell % 4 || cx < cell % 3 || cx >= cw - cell % 5 || (x + 2 * y) % 7 == 0;
+            int v = (x / 4 + y) % 5 ? (x * 37 + y * 11) % 256 : 255;
+            raw += (char)(clear ? 0 : v);
+        }
+    WriteFile(dir / "font.ini", std::to_string(side));
+    WriteFile(dir / "font.raw", raw);
+    std::string dat;
+    for (int i = 0; i < 256; i++)
+        dat += (char)(i * 7 % (cw + 4));
+    WriteFile(dir / "font.dat", dat);
+    SDLFont* font = initFont(dir.path.c_str(), 0.9f, 0.4f, 0.7f);
+    ASSERT_TRUE(font);
+    std::string text;
+    for (int c = 1; c < 256; c++)
+        text += (char)c;
+
+    SDL_Surface* ours = SDL_DisplayFormat(screen);
+    SDL_Surface* sdls = SDL_DisplayFormat(screen);
+    for (int y = 0; y < ours->h; y++)
+        for (int x = 0; x < ours->w; x++) {
+            Uint32 v = (Uint32)(x * 2654435761u ^ y * 40503u);
+            ((Uint32*)((Uint8*)ours->pixels + y * ours->pitch))[x] = v;
+            ((Uint32*)((Uint8*)sdls->pixels + y * sdls->pitch))[x] = v;
+        }
+    struct Case {
+        int x, y;
+        SDL_Rect clip; // 0 wide: the whole surface
+    };
+    const Case cases[] = {
+        {-37, 5, {}},
+        {300, -7, {}},
+        {-400, 590, {}},
+        {0, 300, {}},
+        {65536 + 20, 100, {}}, // SDL takes the pen's place as 16 bits
+        {-5, 200, {100, 203, 300, 9}},
+        {150, 450, {400, 440, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SDL_Rect* clip = c.clip.w ? (SDL_Rect*)&c.clip : NULL;
+        SDL_SetClipRect(ours, clip);
+        SDL_SetClipRect(sdls, clip);
+        drawString(ours, font, c.x, c.y, "%s", text.c_str());
+        int pen = c.x;
+        for (unsigned char ch : text) {
+            int w = font->widths[ch];
+            int left = ch % 16 * cw + (cw / 2 - w / 2);
+            SDL_Rect src = {(Sint16)left, (Sint16)(ch / 16 * cw),
+                (Uint16)SDL_min(w + 2, 16 * cw - left), (Uint16)cw};
+            SDL_Rect dst = {(Sint16)pen, (Sint16)c.y, 0, 0};
+            SDL_UpperBlit(font->font, &src, sdls, &dst);
+            pen += w;
+        }
+    }
+    int differ = 0;
+    for (int y = 0; y < ours->h; y++)
+        differ += memcmp((Uint8*)ours->pixels + y * ours->pitch,
+                      (Uint8*)sdls->pixels + y * sdls->pitch, 4 * ours->w)
+            != 0;
+    EXPECT_EQ(differ, 0) << "rows that differ";
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(sdls);
+    freeFont(font);
+}
