@@ -25,9 +25,19 @@ static void EndRound(CSprite& picture, GameEnd end)
     GameOver(end);
 }
 
+// A background that covers the whole display and has no see-through
+// pixels leaves nothing of the clearing to see: then there is none, one
+// sweep of the display less a frame (a tenth of a frame on a phone).
+static bool BackgroundCovers(SDL_Surface* screen)
+{
+    return tausta && screen == ::screen && tausta->w >= screen->w && tausta->h >= screen->h
+        && !(tausta->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA));
+}
+
 void Leveler(SDL_Surface* screen)
 {
-    SDL_FillRect(screen, NULL, 0);
+    if (!BackgroundCovers(screen))
+        SDL_FillRect(screen, NULL, 0);
 
     if (!Mix_PlayingMusic() && music1)
         Mix_PlayMusic(music1, 0);

@@ -158,3 +158,38 @@ TEST_F(Round, PowerTextIsNeverCut)
 }
 
 } // namespace
+
+// Whatever the background leaves uncovered is cleared to black; one that
+// covers the display with no see-through pixel shows alone.
+TEST_F(Round, TheFrameStartsBlackWhereTheBackgroundLeavesIt)
+{
+    SDL_Surface* kept = tausta;
+    const struct {
+        const char* what;
+        int w, h;
+        bool keyed;
+        Uint32 at500; // the pixel (500, 500) after the frame
+    } cases[] = {
+        {"no background", 0, 0, false, 0},
+        {"a small one", 100, 100, false, 0},
+        {"a whole keyed one", 1024, 600, true, 0},
+        {"a whole opaque one", 1024, 600, false, 0x336699},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tausta = c.w ? SDL_CreateRGBSurface(SDL_SWSURFACE, c.w, c.h, 32, 0xff0000, 0xff00, 0xff, 0)
+                     : nullptr;
+        if (tausta) {
+            const Uint32 blue = SDL_MapRGB(tausta->format, 0x33, 0x66, 0x99);
+            SDL_FillRect(tausta, NULL, blue);
+            if (c.keyed)
+                SDL_SetColorKey(tausta, SDL_SRCCOLORKEY, blue);
+        }
+        SDL_FillRect(screen, NULL, SDL_MapRGB(screen->format, 255, 255, 255));
+        Leveler(screen);
+        EXPECT_EQ(PixelRGB(screen, 500, 500), c.at500);
+        if (tausta)
+            SDL_FreeSurface(tausta);
+    }
+    tausta = kept;
+}
