@@ -6,12 +6,15 @@
 // src/shell/web.cpp): Start dims in the round, Sound shows a cross while
 // muted. At its end it gives the page its recording (Module.onGameEnd).
 import { askForUpdate } from './offline.js';
-import { complaint, endNote, outcomeLine } from './replays.js';
+import { complaint, endNote } from './replays.js';
 
 // The replay the page gives the game, as the one file of its command line.
 const REPLAY_FILE = 'replay';
 // Escape, as the game hears it from the page.
 const ESCAPE = 27;
+// The game's sound plays from this module where the browser has
+// AudioWorklets.
+const SPEAKER = new URL('speaker.js', import.meta.url).href;
 
 // fail(text) shows what went wrong. The game offers the page running(),
 // pictureStarts(), playAgain(), key(code, down), and for replays.js
@@ -45,20 +48,33 @@ export function life(fail) {
   // The sound's context for the first game, at the game's rate: made while
   // the files come, as it takes long to start (a third of a second on a
   // phone), and after the page's first layout.
+  // Its worklet's module (speaker.js) loads into it meanwhile, where the
+  // browser has worklets.
   let audio = null;
+  let speakerLoaded = null;
   setTimeout(() => {
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     try {
       if (AudioContext && !audio) audio = new AudioContext({ sampleRate: 44100 });
+      if (audio && audio.audioWorklet) {
+        speakerLoaded = audio.audioWorklet.addModule(SPEAKER);
+        // The driver hears of a failure, and plays without the worklet.
+        speakerLoaded.catch(() => {});
+      }
     } catch (e) {
       // The game's driver makes one of its own.
     }
   }, 0);
 
+  // What the controls look like is told to assistive technology too:
+  // Start in the round and all but Sound in a replay have nothing to do.
   function showState() {
+    const watching = document.body.classList.contains('watching');
     for (const c of controls) {
       if (c.dataset.key === 'space') c.classList.toggle('idle', running && started);
       if (c.dataset.key === 'm') c.classList.toggle('muted', muted);
+      const idle = c.classList.contains('idle') || (watching && c.dataset.key !== 'm');
+      c.setAttribute('aria-disabled', String(idle));
     }
   }
 
@@ -69,12 +85,14 @@ export function life(fail) {
     started = false;
     muted = false;
     input.restart();
-    showState();
     delete document.body.dataset.exitStatus;
+    // The focus leaves the note with it.
+    if (endedNote.contains(document.activeElement)) document.activeElement.blur();
     endedNote.hidden = true;
     status.hidden = true;
     watchingNote.hidden = !replay;
     document.body.classList.toggle('watching', !!replay);
+    showState();
     input.checkFocus();
     const run = now = { replay: !!replay, name: replay ? replay.name : '', resolve: replay && replay.resolve,
                         end: null, line: null, error: null, recording: null };
@@ -82,8 +100,10 @@ export function life(fail) {
       canvas: canvas,
       // An instance of the code compiled while the data came, for every
       // game; wasmBinary only says what it was compiled from.
+      // The game's start comes in a task of its own, after the one that
+      // made the game.
       instantiateWasm: (imports, receive) => {
-        WebAssembly.instantiate(code.module, imports).then((instance) => receive(instance, code.module),
+        WebAssembly.instantiate(code.module, imports).then((instance) => setTimeout(() => receive(instance, code.module), 0),
           (e) => fail('The game could not start: ' + e.message + '. Reload the page to start again.'));
         return {};
       },
@@ -113,16 +133,22 @@ export function life(fail) {
         muted = nowMuted;
         showState();
       },
-      // Before onExit: how the game ended, with its recording when played.
+      // Before onExit: how the game ended, with its recording when played,
+      // and the line a replay of it prints.
       onGameEnd: (o) => {
         run.recording = o.recording;
         if (o.recording) kept = { bytes: o.recording, made: new Date() };
         run.end = { end: o.end, status: o.status, clock: o.clock, lasted: o.lasted, passes: o.passes,
-                    state: o.state, replay: o.replay };
+                    state: o.state, line: o.line, replay: o.replay };
       },
     };
-    if (audio) game.sdlAudioContext = audio;
+    game.sdlSpeaker = SPEAKER;
+    if (audio) {
+      game.sdlAudioContext = audio;
+      game.sdlSpeakerLoaded = speakerLoaded;
+    }
     audio = null;
+    speakerLoaded = null;
     if (replay) {
       game.replay = replay.bytes;
       game.arguments = ['--replay', REPLAY_FILE].concat(replay.fast ? ['--fast'] : []);
@@ -130,6 +156,12 @@ export function life(fail) {
     // For pages that embed the game, and for tests.
     window.lumpeko = game;
     window.Lumpeko(game);
+    // Then its file system in a task, and its main in the next: a phone's
+    // CPU takes long over each. The runtime runs the last of preRun first.
+    game.preRun.unshift(() => {
+      game.addRunDependency('page');
+      setTimeout(() => game.removeRunDependency('page'), 0);
+    });
   }
 
   // The game has ended by itself: the canvas keeps its last frame (the end
@@ -138,12 +170,12 @@ export function life(fail) {
     running = false;
     endedAt = performance.now();
     input.releaseAll();
-    showState();
     watchingNote.hidden = true;
     document.body.classList.remove('watching');
+    showState();
     const run = now;
     const told = { status: exitCode, replay: run.replay, end: run.end,
-                   line: run.line || (run.end && !run.replay ? outcomeLine(run.end) : null),
+                   line: run.line || (run.end ? run.end.line : null),
                    error: run.error, name: run.name, recording: run.recording };
     document.body.dataset.exitStatus = String(exitCode);
     if (run.resolve) run.resolve(told);
@@ -161,6 +193,8 @@ export function life(fail) {
       '<kbd>Space</kbd> or a click plays again' + (saveButton.hidden ? '' : ', <kbd>S</kbd> saves the replay') +
       ', <kbd>W</kbd> watches one.' + (input.padSeen() ? ' On a gamepad: <kbd>A</kbd> or <kbd>Start</kbd>.' : '');
     endedNote.hidden = false;
+    // Read out at once, and its buttons a Tab away.
+    endedNote.focus({ preventScroll: true });
     input.checkFocus();
     askForUpdate();
   }

@@ -1,7 +1,12 @@
 // What the game does on a desktop, Linux or Windows, and not in a browser:
-// the main loop is a loop of passes, and the picture that ends a round
-// stays a while in the window.
+// the start runs at once, the main loop is a loop of passes, and the
+// picture that ends a round stays a while in the window.
 #include "shell/shell.h"
+
+void StartUp()
+{
+    while (StartStep()) {}
+}
 
 void MainLoop()
 {

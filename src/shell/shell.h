@@ -29,6 +29,10 @@ int ParseOptions(int argc, char** argv);
 
 // Start-up: SDL, the window, audio, every asset, the caption, the pictures.
 // Ends the process with status 1 or 2 when SDL or the video mode fails.
+// StartStep runs the next of its steps, and is false once it has run the
+// last; StartUp runs them all at once on the desktop, and in a browser
+// leaves them to MainLoop, which lets the page run between two.
+bool StartStep();
 void StartUp();
 void LoadAssets();     // font, frame sets and sprites, music, levels, chunks
 void LoadImages();     // the six background pictures

@@ -6,7 +6,8 @@
 #include "shell/game.h"
 #include "shell/shell.h"
 
-void StartUp()
+// SDL, the clock (which counts from here) and the signals' handling.
+static void StartSDL()
 {
     // No parachute: its handler hangs when a signal lands inside Xlib; the
     // game's own ends the process every time. The threads that SDL and the
@@ -23,14 +24,20 @@ void StartUp()
         exit(1);
     }
     atexit(SDL_Quit);
+}
 
+static void StartVideo()
+{
     SetIcon();
     screen = SetVideoMode(0);
     if (!screen)
         NoVideoMode();
     if (fullscreenAtStart)
         ToggleFullscreen();
+}
 
+static void StartAudio()
+{
     // Classic SDL starts its audio without a device when no driver works,
     // and Mix_OpenAudio then fails with whatever error came last (the icon's
     // loading clears it): let Mix_OpenAudio start the audio itself, so that
@@ -45,11 +52,41 @@ void StartUp()
     fflush(stdout);
     CatchFatalSignals();
     ReleaseFatalSignals();
+}
 
-    LoadAssets();
-    SDL_WM_SetCaption("Lumpeko", NULL);
-    LoadImages();
-    SetTransperent();
+static void Caption() { SDL_WM_SetCaption("Lumpeko", NULL); }
+
+static const int ASSET_PARTS = 14;
+static const int IMAGE_PARTS = 4;
+static void AssetPart(int part);
+static void ImagePart(int part);
+
+// The start in steps, each short, so that a browser's page runs between
+// two; back to back they are the start as it always was: SDL, the video,
+// the audio, the assets a part at a time, the caption, the pictures a part
+// at a time, their colour keys. False once the last has run.
+bool StartStep()
+{
+    static int step = 0;
+    int at = step++;
+    if (at == 0)
+        StartSDL();
+    else if (at == 1)
+        StartVideo();
+    else if (at == 2)
+        StartAudio();
+    else if ((at -= 3) < ASSET_PARTS)
+        AssetPart(at);
+    else if ((at -= ASSET_PARTS) == 0)
+        Caption();
+    else if (--at < IMAGE_PARTS)
+        ImagePart(at);
+    else {
+        if (at == IMAGE_PARTS)
+            SetTransperent();
+        return false;
+    }
+    return true;
 }
 
 SDL_Surface* SetVideoMode(Uint32 fullscreen)
@@ -76,47 +113,71 @@ static Mix_Chunk* LoadChunk(const char* file)
     return Mix_LoadWAV_RW(SDL_RWFromFile(file, "rb"), 1);
 }
 
+static void AssetPart(int part)
+{
+    switch (part) {
+    case 0:
+        font1 = initFont("data/font1", 1.0f, 0.0f, 0.0f);
+        SDL_ShowCursor(0);
+        break;
+    case 1: LoadSprite(staminabase, stamina2, "data/stamina", 500, 400); break;
+    case 2: LoadSprite(krapulabase, krapula2, "data/kansi", 500, 400); break;
+    case 3: LoadSprite(tyhjabase, tyhja, "data/kansi", 425, 445); break;
+    case 4: LoadSprite(vesibase, vesi, "data/vesi", 100, 320); break;
+    case 5: LoadSprite(kaljabase, kalja, "data/kalja", 10, 285); break;
+    case 6: LoadSprite(piiskabase, piiska, "data/piiska", 10, 285); break;
+    case 7: LoadSprite(kiuasbase, kiuas, "data/kiuas", 10, 285); break;
+    // The directory names cross the sprite names on purpose.
+    case 8: LoadSprite(ukko2base, ukko2, "data/ukko", 10, 285); break;
+    case 9: LoadSprite(ukkobase, ukko, "data/ukko2", 150, 363); break;
+    case 10: music1 = Mix_LoadMUS("data/aanet/lurppa.OGG"); break;
+    case 11:
+        music2 = Mix_LoadMUS("data/aanet/Polkka.OGG");
+        level1 = {300000, 120};
+        level2 = {4, 80};
+        level3 = {5, 100};
+        level4 = {5, 120};
+        break;
+    case 12:
+        bisse = LoadChunk("data/aanet/bisse.wav");
+        vihta = LoadChunk("data/aanet/piiska.wav");
+        break;
+    case 13:
+        perkele = LoadChunk("data/aanet/perkele.wav");
+        loyly = LoadChunk("data/aanet/loyly.wav");
+        loylykauha = LoadChunk("data/aanet/vesi.wav");
+        fflush(stdout);
+        break;
+    }
+}
+
 void LoadAssets()
 {
-    font1 = initFont("data/font1", 1.0f, 0.0f, 0.0f);
-    SDL_ShowCursor(0);
+    for (int part = 0; part < ASSET_PARTS; ++part)
+        AssetPart(part);
+}
 
-    LoadSprite(staminabase, stamina2, "data/stamina", 500, 400);
-    LoadSprite(krapulabase, krapula2, "data/kansi", 500, 400);
-    LoadSprite(tyhjabase, tyhja, "data/kansi", 425, 445);
-    LoadSprite(vesibase, vesi, "data/vesi", 100, 320);
-    LoadSprite(kaljabase, kalja, "data/kalja", 10, 285);
-    LoadSprite(piiskabase, piiska, "data/piiska", 10, 285);
-    LoadSprite(kiuasbase, kiuas, "data/kiuas", 10, 285);
-    // The directory names cross the sprite names on purpose.
-    LoadSprite(ukko2base, ukko2, "data/ukko", 10, 285);
-    LoadSprite(ukkobase, ukko, "data/ukko2", 150, 363);
-
-    music1 = Mix_LoadMUS("data/aanet/lurppa.OGG");
-    music2 = Mix_LoadMUS("data/aanet/Polkka.OGG");
-
-    level1 = {300000, 120};
-    level2 = {4, 80};
-    level3 = {5, 100};
-    level4 = {5, 120};
-
-    bisse = LoadChunk("data/aanet/bisse.wav");
-    vihta = LoadChunk("data/aanet/piiska.wav");
-    perkele = LoadChunk("data/aanet/perkele.wav");
-    loyly = LoadChunk("data/aanet/loyly.wav");
-    loylykauha = LoadChunk("data/aanet/vesi.wav");
-    fflush(stdout);
+static void ImagePart(int part)
+{
+    switch (part) {
+    case 0: back = ImageLoad("data/tausta1.bmp"); break;
+    case 1: tausta = ImageLoad("data/tausta2.bmp"); break;
+    case 2:
+        sauna = ImageLoad("data/taustaspritet/sauna.bmp");
+        puska = ImageLoad("data/taustaspritet/puska.bmp");
+        break;
+    case 3:
+        kuusi = ImageLoad("data/taustaspritet/kuusi.bmp");
+        koivu = ImageLoad("data/taustaspritet/koivu.bmp");
+        fflush(stdout);
+        break;
+    }
 }
 
 void LoadImages()
 {
-    back = ImageLoad("data/tausta1.bmp");
-    tausta = ImageLoad("data/tausta2.bmp");
-    sauna = ImageLoad("data/taustaspritet/sauna.bmp");
-    puska = ImageLoad("data/taustaspritet/puska.bmp");
-    kuusi = ImageLoad("data/taustaspritet/kuusi.bmp");
-    koivu = ImageLoad("data/taustaspritet/koivu.bmp");
-    fflush(stdout);
+    for (int part = 0; part < IMAGE_PARTS; ++part)
+        ImagePart(part);
 }
 
 static void KeyGreen(SDL_Surface* image)

@@ -95,8 +95,36 @@ EM_JS(double, BrowserMs, (), { return Module["sdlPacing"] ? Module["sdlPacing"].
 // and the page still answers.
 PassBudget budget;
 
+// The start runs a step at a time, each in a task of its own (a message
+// posted to the page: the loop's "immediate" timing), so that the page
+// keeps answering and drawing between two; then the passes, at the
+// animation frames.
+bool starting = true;
+int startSteps = 0;
+
+void Start()
+{
+    if (startSteps == 0)
+        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    starting = StartStep();
+    if (startSteps++ == 0) {
+        // The game's clock counts from SDL's start, the first step.
+        WatchVisibility();
+        atexit(UnwatchVisibility);
+    }
+    // The mixer lets the sound it opens play: not on a hidden page.
+    if (hidden)
+        SDL_PauseAudio(1);
+    if (!starting)
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
+
 void Frame()
 {
+    if (starting) {
+        Start();
+        return;
+    }
     if (hidden)
         return;
     const double start = emscripten_get_now();
@@ -209,12 +237,12 @@ extern "C" SDL_RWops* __wrap_SDL_RWFromFile(const char* file, const char* mode)
     return rw;
 }
 
-void MainLoop()
-{
-    WatchVisibility();
-    atexit(UnwatchVisibility);
-    emscripten_set_main_loop(Frame, 0, 1);
-}
+// The start is run by MainLoop, a step at a time.
+void StartUp() {}
+
+// The first step comes from a timer, not an animation frame: a page opened
+// hidden starts the game too.
+void MainLoop() { emscripten_set_main_loop(Frame, 1000, 1); }
 
 // The page keeps the last frame on its canvas, and the game ends at once.
 void HoldEndPicture(bool) {}
