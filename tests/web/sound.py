@@ -8,10 +8,28 @@ The browser's own autoplay policy holds: no flag or setting lifts it.
 Space, the first key, is the gesture that starts the sound and the round:
 the round's tune is heard within 3 s of it, with no gap while the game
 runs passes back to back. M: silence; M again: the tune back. Escape,
-then Space: a fresh game, whose title is silent but for a swear (Down)."""
+then Space: a fresh game, whose title is silent but for a swear (Down).
+
+The page plays through its AudioWorklet (speaker.js) where the engine has
+them, as on this server's 127.0.0.1; with "processor" the page is shown
+an engine without them, and plays through a ScriptProcessorNode."""
+import sys
+
 import browser as B
 
-# The tap: a ScriptProcessorNode fed by the game's node, with a buffer long
+PROCESSOR = sys.argv[1:] == ["processor"]
+
+# An engine without AudioWorklets, as a page over plain http from another
+# machine sees it.
+NO_WORKLET = """(() => {
+  Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
+  delete window.AudioWorkletNode;
+})()"""
+
+# The game's node is there: the worklet's once its module has loaded.
+NODE = "!!(window.lumpeko.sdlAudio && window.lumpeko.sdlAudio.node)"
+
+# The tap: the test's own ScriptProcessorNode fed by the game's node, with a buffer long
 # enough (0.37 s) that a busy main thread cannot make it miss or mangle
 # one. A gap is a run of 64 or more samples of exact silence after the
 # tune has started (the tune has none; a buffer of the game's node that
@@ -96,9 +114,19 @@ FIRST_KEY = """(() => {
 })()"""
 
 
+def played_through(b):
+    """The game's node is the one this test expects."""
+    worklet = b.js("!!window.lumpeko.sdlAudio.node.port")
+    B.log("the game plays through %s" % ("its AudioWorklet" if worklet else "a ScriptProcessorNode"))
+    if worklet == PROCESSOR:
+        B.fail("the game plays through %s, in an engine %s AudioWorklets" % (
+            "its AudioWorklet" if worklet else "a ScriptProcessorNode", "without" if PROCESSOR else "with"))
+
+
 def test(session):
-    b = B.at_title(session)[1]
-    b.wait_js("the game's sound", "window.lumpeko.sdlAudio != null", 10)
+    b = B.at_title(session, before_load=NO_WORKLET if PROCESSOR else None)[1]
+    b.wait_js("the game's sound", NODE, 10)
+    played_through(b)
     rate = b.js(TAP)
     if rate != 44100:
         B.fail("the sound runs at %s Hz, not the 44100 the game asked for" % rate)
@@ -124,6 +152,9 @@ def test(session):
     gaps = gaps_after_onset(tune)
     B.log("the tune: %d buffers of 16384 samples heard, peak %.3f, gaps at (buffer, sample, length) %s" % (
         heard(tune), max(x[0] for x in tune), gaps[:10]))
+    if not PROCESSOR:
+        B.log("the worklet ran dry for %d frames; its queue holds %d" % tuple(
+            b.js("[window.lumpeko.sdlAudio.starved, window.lumpeko.sdlAudio.queue]")))
     if gaps and b.name not in GAPS_SHOWN_ONLY:
         B.fail("the tune has gaps, at (buffer, sample, length) %s" % gaps[:10])
     first = next(i for i, x in enumerate(tune) if x[0] > 0.05)
@@ -150,7 +181,8 @@ def test(session):
     b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
     b.play_again()
     b.wait("the fresh game's title", B.title_shown(b), 30)
-    b.wait_js("the fresh game's sound", "window.lumpeko.sdlAudio != null", 10)
+    b.wait_js("the fresh game's sound", NODE, 10)
+    played_through(b)
     b.js(TAP)
     b.key("down")
     b.wait_js("the sound to start", "window.lumpeko.sdlAudio.context.state === 'running'", 10)

@@ -22,11 +22,16 @@
 
    Built without threads, SDL takes a driver whose OpenAudio returns 1 as
    one that calls the mixing callback itself (SDL_audio.c: "interrupt
-   driven audio, without thread"). Here a ScriptProcessorNode asks for each
-   buffer on the browser's main thread, between the program's main loop
-   iterations, and EMAUD_Fill runs SDL's callback for it as SDL_RunAudio
-   would. Browsers start sound only after a gesture: the context resumes at
-   the first key, click or tap that the browser lets start it. */
+   driven audio, without thread"). EMAUD_Fill runs SDL's callback for a
+   buffer, as SDL_RunAudio would, on the browser's main thread, between
+   the program's main loop iterations. Where the browser has AudioWorklets
+   (a secure page), the buffers go to the page's module speaker.js
+   (Module.sdlSpeaker, its URL), which plays them from a queue on the
+   audio thread and says as it goes how much has played: a few frames'
+   worth are kept queued, filled up as they play. Elsewhere a
+   ScriptProcessorNode asks for each buffer. Browsers start sound only
+   after a gesture: the context resumes at the first key, click or tap
+   that the browser lets start it. */
 
 #include <emscripten.h>
 
@@ -39,79 +44,136 @@
 
 #define EMAUD_DRIVER_NAME "emscripten"
 
-/* The node's buffer, at least: the main thread that fills it also runs the
-   program, and a buffer of SDL's usual 2048 frames (46 ms) ran dry there
-   now and then. The node then asks for several of SDL's buffers at once. */
+/* The ScriptProcessorNode's buffer, at least: the main thread that fills
+   it also runs the program, and a buffer of SDL's usual 2048 frames (46
+   ms) ran dry there now and then. The node then asks for several of SDL's
+   buffers at once. */
 #define EMAUD_NODE_FRAMES 4096
+
+/* What the worklet's queue holds at least, once it is told how much has
+   played: the main thread may be this late with the next buffer. A sound
+   waits for it to play, and for the next buffer mixed. Each time the
+   queue runs dry it holds a quarter more, up to twice as much: a page
+   whose thread is often late (a slow engine, a busy machine) plays late
+   rather than broken, and no later than a ScriptProcessorNode's. */
+#define EMAUD_QUEUE_FRAMES 3072
 
 /* The open device, for the node's callback */
 static SDL_AudioDevice *emaud_device = NULL;
 
 /* The context and its node, on Module.sdlAudio. The sample rate is the
    one asked for where the browser allows it; the rate it took comes back.
-   The node asks for "parts" of SDL's buffers at a time. A new context
-   takes long to start (a third of a second on a phone's CPU): the page
-   may have made one at that rate meanwhile, Module.sdlAudioContext, which
-   the first device takes. */
-EM_JS(int, emaud_js_open, (int freq, int channels, int frames, int parts), {
+   Each buffer is "frames" long. A new context takes long to start (a third
+   of a second on a phone's CPU): the page may have made one at that rate
+   meanwhile, Module.sdlAudioContext, which the first device takes, with
+   the worklet's module loading into it (Module.sdlSpeakerLoaded). The
+   worklet's node comes once its module has loaded; the ScriptProcessorNode
+   asks for "parts" of SDL's buffers at a time. */
+EM_JS(int, emaud_js_open, (int freq, int channels, int frames, int parts, int queue), {
 	var AudioContext = window.AudioContext || window.webkitAudioContext;
 	if (!AudioContext) return 0;
 	var context = Module["sdlAudioContext"];
+	var loaded = context && Module["sdlSpeakerLoaded"];
 	Module["sdlAudioContext"] = null;
+	Module["sdlSpeakerLoaded"] = null;
 	if (context && context.sampleRate !== freq) {
 		context.close();
 		context = null;
 	}
 	if (context && context.state === "closed") context = null;
 	if (!context) {
+		loaded = null;
 		try {
 			context = new AudioContext({ sampleRate: freq });
 		} catch (e) {
 			try { context = new AudioContext(); } catch (e2) { return 0; }
 		}
 	}
-	var node = context.createScriptProcessor(frames * parts, 0, channels);
-	node.onaudioprocess = function(e) {
-		var out = e.outputBuffer;
-		for (var part = 0; part < parts; ++part) {
-			var p = _EMAUD_Fill();
-			for (var c = 0; c < channels; ++c) {
-				var d = out.getChannelData(c);
-				var at = part * frames;
-				if (!p) { d.fill(0, at, at + frames); continue; }
-				/* signed 16-bit samples, channels interleaved */
-				for (var i = 0, s = (p >> 1) + c; i < frames; ++i, s += channels)
-					d[at + i] = HEAP16[s] / 32768;
-			}
-		}
+	var a = { context: context, node: null, stop: null, closed: false, sent: 0, played: 0, starved: 0,
+		queue: queue };
+	var play = function(node) {
+		if (a.closed) return;
+		a.node = node;
+		node.connect(context.destination);
 	};
-	node.connect(context.destination);
+	var processor = function() {
+		var node = context.createScriptProcessor(frames * parts, 0, channels);
+		node.onaudioprocess = function(e) {
+			var out = e.outputBuffer;
+			for (var part = 0; part < parts; ++part) {
+				var p = _EMAUD_Fill();
+				for (var c = 0; c < channels; ++c) {
+					var d = out.getChannelData(c);
+					var at = part * frames;
+					if (!p) { d.fill(0, at, at + frames); continue; }
+					/* signed 16-bit samples, channels interleaved */
+					for (var i = 0, s = (p >> 1) + c; i < frames; ++i, s += channels)
+						d[at + i] = HEAP16[s] / 32768;
+				}
+			}
+		};
+		play(node);
+	};
+	var worklet = function() {
+		if (a.closed) return;
+		var node = new AudioWorkletNode(context, "lumpeko-speaker", {
+			numberOfInputs: 0, outputChannelCount: [channels], processorOptions: { channels: channels } });
+		var feed = function() {
+			while (!a.closed && a.sent - a.played < a.queue) {
+				var p = _EMAUD_Fill();
+				var n = frames * channels;
+				var b = p ? HEAP16.slice(p >> 1, (p >> 1) + n) : new Int16Array(n);
+				node.port.postMessage(b, [b.buffer]);
+				a.sent += frames;
+			}
+		};
+		node.port.onmessage = function(e) {
+			if (e.data.starved > a.starved) a.queue = Math.min(a.queue + queue / 4, 2 * queue);
+			a.played = e.data.played;
+			a.starved = e.data.starved;
+			feed();
+		};
+		play(node);
+		feed();
+	};
+	var url = Module["sdlSpeaker"];
+	if (!loaded && url && context.audioWorklet) {
+		try { loaded = context.audioWorklet.addModule(url); } catch (e) { loaded = null; }
+	}
+	if (loaded)
+		loaded.then(worklet, processor);
+	else
+		processor();
 	/* A touch lets the sound start when the finger lifts, not when it lands,
 	   and a gesture the browser does not count leaves the context suspended:
 	   keep asking at every gesture until it runs. */
 	var gestures = ["keydown", "mousedown", "pointerdown", "pointerup", "touchend"];
-	var stop = function() {
+	a.stop = function() {
 		gestures.forEach(function(g) { window.removeEventListener(g, resume, true); });
 	};
 	var resume = function() {
 		if (context.state === "suspended")
-			context.resume().then(function() { if (context.state === "running") stop(); },
+			context.resume().then(function() { if (context.state === "running") a.stop(); },
 				function() {});
 		else
-			stop();
+			a.stop();
 	};
 	if (context.state === "suspended")
 		gestures.forEach(function(g) { window.addEventListener(g, resume, true); });
-	Module["sdlAudio"] = { context: context, node: node, stop: stop };
+	Module["sdlAudio"] = a;
 	return context.sampleRate;
 });
 
 EM_JS(void, emaud_js_close, (void), {
 	var a = Module["sdlAudio"];
 	if (!a) return;
+	a.closed = true;
 	a.stop();
-	a.node.onaudioprocess = null;
-	a.node.disconnect();
+	if (a.node) {
+		if (a.node.port) a.node.port.onmessage = null;
+		a.node.onaudioprocess = null;
+		a.node.disconnect();
+	}
 	a.context.close();
 	Module["sdlAudio"] = null;
 });
@@ -151,7 +213,8 @@ static int EMAUD_OpenAudio(_THIS, SDL_AudioSpec *out)
 	if (out->channels > 2) out->channels = 2;
 	while (frames < out->samples && frames < 16384) frames *= 2;
 	out->samples = frames;
-	rate = emaud_js_open(out->freq, out->channels, frames, (EMAUD_NODE_FRAMES + frames - 1) / frames);
+	rate = emaud_js_open(out->freq, out->channels, frames, (EMAUD_NODE_FRAMES + frames - 1) / frames,
+		EMAUD_QUEUE_FRAMES);
 	if (rate <= 0) {
 		SDL_SetError("The browser offers no WebAudio");
 		return -1;
@@ -167,7 +230,7 @@ static int EMAUD_OpenAudio(_THIS, SDL_AudioSpec *out)
 	}
 	SDL_memset(_this->hidden->mixbuf, out->silence, out->size);
 	emaud_device = _this;
-	return 1;   /* no thread: the browser asks for each buffer */
+	return 1;   /* no thread: the page's thread fills each buffer */
 }
 
 static void EMAUD_CloseAudio(_THIS)
