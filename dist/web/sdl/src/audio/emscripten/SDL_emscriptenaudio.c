@@ -55,8 +55,9 @@
    waits for it to play, and for the next buffer mixed. Each time the
    queue runs dry it holds a quarter more, up to twice as much: a page
    whose thread is often late (a slow engine, a busy machine) plays late
-   rather than broken, and no later than a ScriptProcessorNode's. */
-#define EMAUD_QUEUE_FRAMES 3072
+   rather than broken. 4096 frames, 93 ms, as the ScriptProcessorNode's
+   buffer: a busy machine's thread was late by more than 3072. */
+#define EMAUD_QUEUE_FRAMES 4096
 
 /* The open device, for the node's callback */
 static SDL_AudioDevice *emaud_device = NULL;
