@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "recorded.h"
 #include "shell/replay.h"
 #include "shell/shell.h"
 #include "testutil.h"
@@ -87,62 +88,8 @@ TEST(Fingerprint, CoversTheFrameSetsAndNotWhatOnlyShowsOrSounds)
 
 namespace {
 
-// The game on the dummy display with the committed data/, as the replays'
-// own tests start it.
-class Replays150 : public ::testing::Test {
+class Replays150 : public RecordedGames {
 protected:
-    static void SetUpTestSuite()
-    {
-        OpenScreen(32);
-        SDL_InitSubSystem(SDL_INIT_AUDIO);
-        Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048);
-        LoadImages();
-        SetTransperent();
-    }
-
-    void SetUp() override
-    {
-        ResetGameState();
-        for (CSpriteBase* b : {&ukko2base, &kaljabase, &piiskabase, &kiuasbase, &ukkobase,
-                 &tyhjabase, &vesibase, &krapulabase, &staminabase})
-            *b = CSpriteBase(); // what they held stays: tests only
-        for (CSprite* s :
-            {&ukko2, &kalja, &piiska, &kiuas, &ukko, &tyhja, &vesi, &krapula2, &stamina2})
-            *s = CSprite();
-        testing::internal::CaptureStdout();
-        LoadAssets();
-        testing::internal::GetCapturedStdout();
-    }
-
-    void TearDown() override
-    {
-        recordPath = replayPath = nullptr;
-        replayFast = false;
-        OpenReplayFiles(); // live again
-        SpriteTicks = SDL_GetTicks;
-        ResetGameState();
-    }
-
-    // What main does with --replay: -1 to go on, else the status.
-    static int Open(const std::string& path)
-    {
-        replayPath = path.c_str();
-        replayFast = true;
-        const int status = OpenReplayFiles();
-        return status < 0 ? BeginReplays() : status;
-    }
-
-    // The replay played to its end; its status.
-    static int Play(const std::string& path)
-    {
-        const int status = Open(path);
-        if (status >= 0)
-            return status;
-        SDL_Event event = {};
-        while (!GamePass(event)) {}
-        return GameQuit();
-    }
-
     static std::string Escaped(const std::string& line)
     {
         std::string r;

@@ -511,6 +511,17 @@ TEST_F(FontData, VoimaInkLandsWhereTheWidthsSay)
 
 } // namespace
 
+// How many rows of two 32-bit surfaces of one size differ.
+static int RowsThatDiffer(SDL_Surface* a, SDL_Surface* b)
+{
+    int differ = 0;
+    for (int y = 0; y < a->h; y++)
+        differ
+            += memcmp((Uint8*)a->pixels + y * a->pitch, (Uint8*)b->pixels + y * b->pitch, 4 * a->w)
+            != 0;
+    return differ;
+}
+
 // The font's own blend of 32-bit pixels gives what classic SDL 1.2's blit
 // gives, to the bit: for every alpha, over pixels that reach every value
 // of each channel.
@@ -548,12 +559,7 @@ TEST(FontBlend, TheSameAsClassicSdl)
         SDL_Rect dst = {(Sint16)shift, (Sint16)-shift, 0, 0};
         SDL_UpperBlit(sheet, &src, sdls, &dst);
     }
-    int differ = 0;
-    for (int y = 0; y < ours->h; y++)
-        differ += memcmp((Uint8*)ours->pixels + y * ours->pitch,
-                      (Uint8*)sdls->pixels + y * sdls->pitch, 4 * ours->w)
-            != 0;
-    EXPECT_EQ(differ, 0) << "rows that differ";
+    EXPECT_EQ(RowsThatDiffer(ours, sdls), 0);
     SDL_FreeSurface(ours);
     SDL_FreeSurface(sdls);
     SDL_FreeSurface(sheet);
@@ -629,12 +635,7 @@ TEST(FontBlend, TextTheSameAsClassicSdlGlyphBlits)
             pen += w;
         }
     }
-    int differ = 0;
-    for (int y = 0; y < ours->h; y++)
-        differ += memcmp((Uint8*)ours->pixels + y * ours->pitch,
-                      (Uint8*)sdls->pixels + y * sdls->pitch, 4 * ours->w)
-            != 0;
-    EXPECT_EQ(differ, 0) << "rows that differ";
+    EXPECT_EQ(RowsThatDiffer(ours, sdls), 0);
     SDL_FreeSurface(ours);
     SDL_FreeSurface(sdls);
     freeFont(font);

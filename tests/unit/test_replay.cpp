@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 
+#include "recorded.h"
 #include "shell/replay.h"
 #include "shell/shell.h"
 #include "testutil.h"
@@ -245,64 +246,8 @@ TEST(ReplayFile, HashIsTheSameFromAnyStart)
 
 namespace {
 
-// The game as a process starts it, on the dummy display at 32 bits with
-// the committed data/, driven by a recording.
-class Replays : public ::testing::Test {
+class Replays : public RecordedGames {
 protected:
-    static void SetUpTestSuite()
-    {
-        OpenScreen(32);
-        SDL_InitSubSystem(SDL_INIT_AUDIO);
-        Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048);
-        LoadImages();
-        SetTransperent();
-    }
-
-    void SetUp() override
-    {
-        ResetGameState();
-        for (CSpriteBase* b : {&ukko2base, &kaljabase, &piiskabase, &kiuasbase, &ukkobase,
-                 &tyhjabase, &vesibase, &krapulabase, &staminabase})
-            *b = CSpriteBase(); // what they held stays: tests only
-        for (CSprite* s :
-            {&ukko2, &kalja, &piiska, &kiuas, &ukko, &tyhja, &vesi, &krapula2, &stamina2})
-            *s = CSprite();
-        testing::internal::CaptureStdout();
-        LoadAssets();
-        testing::internal::GetCapturedStdout();
-    }
-
-    void TearDown() override
-    {
-        recordPath = replayPath = nullptr;
-        replayFast = false;
-        OpenReplayFiles(); // live again
-        SpriteTicks = SDL_GetTicks;
-        ResetGameState();
-    }
-
-    // Plays the recording at path as the game does, calling probe after
-    // each pass with its number; returns GameQuit's status when the game
-    // quits. The rules' ends exit: EXPECT_EXIT them.
-    int Play(const std::string& path, const std::function<void(int)>& probe = {})
-    {
-        replayPath = path.c_str();
-        replayFast = true;
-        int status = OpenReplayFiles();
-        if (status < 0)
-            status = BeginReplays();
-        if (status >= 0)
-            return status;
-        SDL_Event event = {};
-        for (int pass = 1;; pass++) {
-            const bool done = GamePass(event);
-            if (probe)
-                probe(pass);
-            if (done)
-                return GameQuit();
-        }
-    }
-
     static std::string Fixture(const char* name) { return std::string("tests/replays/") + name; }
 
     // What a death test's child says as the game ends it, which is all its
@@ -593,16 +538,6 @@ TEST_F(Replays, ARecordedGamePlaysAgainExactly)
         },
         testing::ExitedWithCode(0),
         "^replay: quit, clock [0-9.]+ ms, [0-9]+ passes, state [0-9a-f]{16}\n$");
-}
-
-// What main does with the command line's files.
-int Open(const std::string& replay)
-{
-    replayPath = replay.c_str();
-    int status = OpenReplayFiles();
-    if (status < 0)
-        status = BeginReplays();
-    return status;
 }
 
 TEST_F(Replays, BadFilesSayWhatIsWrongAndEndWith65)
