@@ -12,8 +12,9 @@ import { unfilter } from './unfilter.js';
 // The files as release.js lists them: {name: [size, sha256 gzipped,
 // sha256 unpacked, size unpacked, pictures filtered]}. progress(got, total) hears each piece
 // that arrives. Gives the files unpacked, by the files' order, the code
-// and the data, and the code compiled; fails with what the player should
-// read.
+// and the data, the code compiled, and keeper(cache, header), which puts
+// the files the worker unpacked into the cache (or null: offline.js);
+// fails with what the player should read.
 export async function load(release, files, progress) {
   const names = Object.keys(files);
   const total = names.reduce((sum, name) => sum + files[name][0], 0);
@@ -45,11 +46,15 @@ export async function load(release, files, progress) {
     }
     throw e;
   }
-  if (worker) worker.terminate();
+  // A page that a worker serves has its files kept already; elsewhere the
+  // unpacking worker keeps them when asked (offline.js).
+  const served = navigator.serviceWorker && navigator.serviceWorker.controller;
+  if (worker && served) worker.terminate();
   reloadOnce(null);
   if (typeof window.Lumpeko !== 'function') throw new Error('lumpeko.js is not the game\'s script.');
   return {
     files: unpacked,
+    keeper: worker && !served ? (cache, header) => keepThere(worker, cache, header, release) : null,
     wasm: unpacked[names.indexOf('lumpeko.wasm.gz')],
     module: await module,
     data: unpacked[names.indexOf('lumpeko.data.gz')],
@@ -131,6 +136,23 @@ function unpackThere(worker, name, body, want, arrived) {
     worker.postMessage({ name });
   };
   return Promise.all([answer, pump()]).then(([bytes]) => bytes);
+}
+
+// The files the worker unpacked, put into the cache named by it (the
+// release in header): gives their names, or none where it could not. The
+// worker stays, idle: WebKit loses what a worker put in a cache when the
+// page ends it.
+function keepThere(worker, cache, header, release) {
+  return new Promise((resolve) => {
+    const heard = (e) => {
+      const m = e.data;
+      if (!m.kept && !m.error) return;
+      worker.removeEventListener('message', heard);
+      resolve(m.kept || []);
+    };
+    worker.addEventListener('message', heard);
+    worker.postMessage({ keep: { cache, header, release } });
+  });
 }
 
 // The server's answer for a file, or what the player should read.

@@ -12,15 +12,22 @@ export const RELEASE_HEADER = 'Lumpeko-Release';
 
 // names: the game's files, files: their bytes unpacked and checked to be
 // this release's, as the worker keeps them (sw.js): a second visit reads
-// them with neither gzip nor hashing. Where a worker serves the page
-// already, it keeps them itself.
-export function keep(release, names, files) {
+// them with neither gzip nor hashing. keeper(cache, header), where the
+// page has one (loading.js), puts those its unpacking worker holds there
+// from the worker's thread and gives their names; the page puts the rest.
+// Where a worker serves the page already, it keeps them itself.
+export function keep(release, names, files, keeper) {
   if (!navigator.serviceWorker || !window.caches) return;
+  const cache = CACHE_PREFIX + release;
   const put = navigator.serviceWorker.controller ? Promise.resolve() :
-    caches.open(CACHE_PREFIX + release).then((cache) => Promise.all(names.map((name, i) =>
-      cache.put(name, new Response(files[i], {
-        headers: { 'Content-Type': 'application/octet-stream', [RELEASE_HEADER]: release },
-      })))));
+    (keeper ? keeper(cache, RELEASE_HEADER) : Promise.resolve([])).then((done) => {
+      const rest = names.filter((name) => !done.includes(name));
+      if (!rest.length) return;
+      return caches.open(cache).then((kept) => Promise.all(rest.map((name) =>
+        kept.put(name, new Response(files[names.indexOf(name)], {
+          headers: { 'Content-Type': 'application/octet-stream', [RELEASE_HEADER]: release },
+        })))));
+    });
   put.then(() => navigator.serviceWorker.register('sw.js')).catch((e) => {
     console.warn('Lumpeko will not be kept for offline play: ' + e.message);
   });

@@ -72,7 +72,7 @@ offer(game);
 
 const code = loading && await loading;
 if (code) {
-  // Kept once the title shows: the cache takes its time from the page's
-  // thread, and the game's start comes first.
-  game.begin(code, input, () => keep(RELEASE, Object.keys(FILES), code.files));
+  // Kept once the title shows: a release that did not start is not kept,
+  // and the game's start comes first.
+  game.begin(code, input, () => keep(RELEASE, Object.keys(FILES), code.files, code.keeper));
 }

@@ -3,16 +3,27 @@
 // so that the page's thread is free when the last byte comes. Each file
 // comes as {name, want}, its pieces as {name, piece}, its end as {name};
 // the answer is {name, bytes} (unpacked, this release's) or {name, error}.
+// Once the game's title shows, {keep: {cache, header, release}} puts the
+// files it checked into that cache, marked with the release in that
+// header (offline.js), and answers {kept: [names]}: the cache's copy of
+// 8 MB is made here, not on the page's thread.
 import { unpack } from './loading.js';
 
 const files = new Map();
+// What the page was given, as blobs: kept only if the page asks.
+const checked = new Map();
 
 self.onmessage = (e) => {
-  const { name, want, piece } = e.data;
-  if (want) {
+  const { name, want, piece, keep } = e.data;
+  if (keep) {
+    keepChecked(keep).then((kept) => self.postMessage({ kept }),
+      (error) => self.postMessage({ kept: [], error: error.message }));
+  } else if (want) {
     const body = new ReadableStream({ start: (c) => { files.set(name, c); } });
-    unpack(body, want).then((bytes) => self.postMessage({ name, bytes }, [bytes.buffer]),
-      (error) => self.postMessage({ name, error: error.message }));
+    unpack(body, want).then((bytes) => {
+      checked.set(name, new Blob([bytes]));
+      self.postMessage({ name, bytes }, [bytes.buffer]);
+    }, (error) => self.postMessage({ name, error: error.message }));
   } else if (piece) {
     files.get(name).enqueue(piece);
   } else {
@@ -20,3 +31,13 @@ self.onmessage = (e) => {
     files.delete(name);
   }
 };
+
+async function keepChecked({ cache, header, release }) {
+  const names = [...checked.keys()];
+  const kept = await caches.open(cache);
+  await Promise.all(names.map((name) => kept.put(name, new Response(checked.get(name), {
+    headers: { 'Content-Type': 'application/octet-stream', [header]: release },
+  }))));
+  checked.clear();
+  return names;
+}
