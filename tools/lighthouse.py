@@ -3,8 +3,9 @@
 127.0.0.1 as a host serves it (the page's text compressed, the .gz files
 as they are), audited in Debian's Chromium with the mobile preset three
 times and the desktop preset three times. Prints each run's four scores,
-Total Blocking Time and Cumulative Layout Shift, then the audits that
-failed, the most often failed first.
+Total Blocking Time and Cumulative Layout Shift, then the mobile Total
+Blocking Time of three runs under a real 4x CPU slowdown, then the audits
+that failed, the most often failed first.
 
 Lighthouse (from npm, at the version below) is installed on first use
 into BUILD/lighthouse, with no browser of its own.
@@ -70,8 +71,15 @@ def install(folder):
     return cli
 
 
-def audit(cli, url, preset, scratch):
-    """One run of Lighthouse: its report as a dict."""
+# Why the simulated and the real slowdown disagree on this page.
+WHY_TWO_TBT = ("Simulated: Lighthouse multiplies each task measured at full speed by 4, so every animation "
+               "frame's passes (up to 3/4 of a frame) count as long; real: the CPU runs 4x slower and the "
+               "page's own pacing gives each frame's passes less time.")
+
+
+def audit(cli, url, preset, scratch, real_slowdown=False):
+    """One run of Lighthouse: its report as a dict. real_slowdown slows
+    Chromium's CPU 4x for real (DevTools) instead of simulating it."""
     report = os.path.join(scratch, "report.json")
     flags = "--headless=new --disable-gpu --no-first-run"
     if os.geteuid() == 0:
@@ -80,6 +88,8 @@ def audit(cli, url, preset, scratch):
             "--chrome-flags=" + flags, "--only-categories=" + ",".join(CATEGORIES)]
     if preset == "desktop":
         args.append("--preset=desktop")
+    if real_slowdown:
+        args.append("--throttling-method=devtools")
     # Chrome's profile goes into the scratch folder, and with it.
     env = dict(os.environ, CHROME_PATH=shutil.which("chromium") or "/usr/bin/chromium", TMPDIR=scratch)
     subprocess.run(args, check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
@@ -121,6 +131,7 @@ def main():
         site.server.RequestHandlerClass = functools.partial(Host, directory=os.path.dirname(site.dir))
         failures = collections.Counter()
         found = {}
+        mobile_tbt = []
         print("%-22s %6s %6s %6s %6s %9s %7s" % ("Lighthouse " + VERSION, "perf", "a11y", "best", "seo", "TBT ms", "CLS"))
         for preset in ("mobile", "desktop"):
             for run in range(1, RUNS + 1):
@@ -128,12 +139,20 @@ def main():
                 scores = [report["categories"][c]["score"] for c in CATEGORIES]
                 tbt = report["audits"]["total-blocking-time"]["numericValue"]
                 cls = report["audits"]["cumulative-layout-shift"]["numericValue"]
+                if preset == "mobile":
+                    mobile_tbt.append(tbt)
                 print("%-22s %s %9.0f %7.3f" % ("%s, run %d" % (preset, run),
                       " ".join("%6s" % ("-" if s is None else "%.0f" % (s * 100)) for s in scores), tbt, cls),
                       flush=True)
                 for name, title, value in failed_audits(report):
                     failures[(preset, name)] += 1
                     found[(preset, name)] = (title, value)
+        print("Mobile Total Blocking Time, simulated 4x beside a real 4x slowdown (devtools):")
+        print("  " + WHY_TWO_TBT)
+        for run, simulated in enumerate(mobile_tbt, 1):
+            report = audit(cli, site.url, "mobile", scratch, real_slowdown=True)
+            real = report["audits"]["total-blocking-time"]["numericValue"]
+            print("  run %d: simulated %5.0f ms, real 4x %5.0f ms" % (run, simulated, real), flush=True)
         for preset in ("mobile", "desktop"):
             worst = sorted((-n, name) for (p, name), n in failures.items() if p == preset)[:TOP]
             print("Failed in the %s runs:%s" % (preset, "" if worst else " none"))
