@@ -5,9 +5,10 @@
 //   lumpeko_bench --frames N  N frames and nothing else, for callgrind
 //
 // The floor is what no frame of this picture can go below: the same
-// frame's fill, blits and flip alone, replayed on the same surfaces. Every
-// blit of the frame reaches SDL through __wrap_SDL_UpperBlit below (the
-// link wraps the symbol), so the replay follows whatever the frame draws.
+// frame's fill (where it clears the display), blits and flip alone,
+// replayed on the same surfaces. Every blit and fill of the frame reaches
+// SDL through __wrap_SDL_UpperBlit and __wrap_SDL_FillRect below (the link
+// wraps the symbols), so the replay follows whatever the frame draws.
 #include <SDL.h>
 
 #include <sys/resource.h>
@@ -39,7 +40,8 @@ struct Blit {
 Blit gBlits[kMaxBlits];
 int gBlitCount;
 bool gRecording;
-long gBytes; // bytes written by the recorded blits, after clipping
+long gBytes;  // bytes written by the recorded blits, after clipping
+bool gFilled; // the frame cleared the display
 
 double Now()
 {
@@ -74,6 +76,15 @@ extern "C" int __wrap_SDL_UpperBlit(
     return result;
 }
 
+extern "C" int __real_SDL_FillRect(SDL_Surface* dst, SDL_Rect* rect, Uint32 color);
+
+extern "C" int __wrap_SDL_FillRect(SDL_Surface* dst, SDL_Rect* rect, Uint32 color)
+{
+    if (gRecording && dst == screen && !rect)
+        gFilled = true;
+    return __real_SDL_FillRect(dst, rect, color);
+}
+
 namespace {
 
 // The picture the table is about: the bars near full, the water in flight
@@ -92,10 +103,12 @@ void SetScene()
     vesi.set(490, 470); // over the stones
 }
 
-// One frame of the floor: the fill, the recorded blits, the flip.
+// One frame of the floor: the fill if the frame cleared the display, the
+// recorded blits, the flip.
 void Floor()
 {
-    SDL_FillRect(screen, NULL, 0);
+    if (gFilled)
+        __real_SDL_FillRect(screen, NULL, 0);
     for (int i = 0; i < gBlitCount; i++) {
         Blit& b = gBlits[i];
         SDL_Rect src = b.srcrect, dst = b.dstrect;
@@ -250,12 +263,13 @@ int main(int argc, char** argv)
         gRecording = true;
         gBlitCount = 0;
         gBytes = 0;
+        gFilled = false;
         double t = Now();
         Leveler(screen);
         frame[i] = Now() - t;
         gRecording = false;
         blits = gBlitCount;
-        bytes = gBytes + (long)screen->pitch * screen->h; // and the fill
+        bytes = gBytes + (gFilled ? (long)screen->pitch * screen->h : 0); // and the fill
 
         t = Now();
         Floor();
@@ -273,7 +287,7 @@ int main(int argc, char** argv)
     printf("%-44s %10s %10s\n", "", "mean", "median");
     printf("%-44s %7.3f ms %7.3f ms\n", "round frame (Leveler)", frameMean, frameMedian);
     char what[64];
-    snprintf(what, sizeof what, "floor: fill, %d blits, flip", blits);
+    snprintf(what, sizeof what, "floor: %s%d blits, flip", gFilled ? "fill, " : "", blits);
     printf("%-44s %7.3f ms %7.3f ms\n", what, floorMean, floorMedian);
     printf("%-44s %10.2f %10.2f\n", "ratio frame / floor", frameMean / floorMean,
         frameMedian / floorMedian);
