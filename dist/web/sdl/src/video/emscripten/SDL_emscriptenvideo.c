@@ -193,19 +193,46 @@ static void EMVID_Mark(struct SDL_PrivateVideoData *h, int x0, int y0, int x1, i
 	}
 }
 
+#ifdef __wasm_simd128__
+/* Four pixels of 0x00RRGGBB as the bytes R, G, B, 255 */
+static inline v128_t EMVID_Rgba(v128_t p)
+{
+	return wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7,
+		10, 9, 8, 11, 14, 13, 12, 15), wasm_i32x4_splat((int)0xFF000000));
+}
+#endif
+
 /* Converts the pixels x0 to x1 of a row of 0x00RRGGBB to the bytes R, G, B,
    255 where they differ from the canvas's copy d of it, and gives the
    span that differed in *lo and *hi; 0 when none did. A word at a time,
-   as wasm is little-endian, or four with SIMD. */
+   as wasm is little-endian, or four and sixteen with SIMD. */
 static int EMVID_Row(const Uint32 *s, Uint32 *d, int x0, int x1, int *lo, int *hi)
 {
 	int x = x0, first = -1, last = -1;
 #ifdef __wasm_simd128__
-	const v128_t opaque = wasm_i32x4_splat((int)0xFF000000);
+	/* Sixteen pixels to a test: most of a round's rows are as they were,
+	   and a test and its branch cost more than the compare itself. A
+	   block that differs goes over whole, as the same bytes again do no
+	   harm. */
+	for (; x + 16 <= x1; x += 16) {
+		v128_t c0 = EMVID_Rgba(wasm_v128_load(s + x));
+		v128_t c1 = EMVID_Rgba(wasm_v128_load(s + x + 4));
+		v128_t c2 = EMVID_Rgba(wasm_v128_load(s + x + 8));
+		v128_t c3 = EMVID_Rgba(wasm_v128_load(s + x + 12));
+		v128_t diff = wasm_v128_or(
+			wasm_v128_or(wasm_v128_xor(c0, wasm_v128_load(d + x)), wasm_v128_xor(c1, wasm_v128_load(d + x + 4))),
+			wasm_v128_or(wasm_v128_xor(c2, wasm_v128_load(d + x + 8)), wasm_v128_xor(c3, wasm_v128_load(d + x + 12))));
+		if (wasm_v128_any_true(diff)) {
+			wasm_v128_store(d + x, c0);
+			wasm_v128_store(d + x + 4, c1);
+			wasm_v128_store(d + x + 8, c2);
+			wasm_v128_store(d + x + 12, c3);
+			if (first < 0) first = x;
+			last = x + 16;
+		}
+	}
 	for (; x + 4 <= x1; x += 4) {
-		v128_t p = wasm_v128_load(s + x);
-		v128_t c = wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7,
-			10, 9, 8, 11, 14, 13, 12, 15), opaque);
+		v128_t c = EMVID_Rgba(wasm_v128_load(s + x));
 		if (wasm_v128_any_true(wasm_v128_xor(c, wasm_v128_load(d + x)))) {
 			wasm_v128_store(d + x, c);
 			if (first < 0) first = x;
