@@ -66,6 +66,9 @@ debsrc_build sdl-mixer1.2 env LIBS="-lvorbis -logg" ./configure "${CONF[@]}" --w
     --disable-music-flac --disable-music-flac-shared --disable-music-mp3 --disable-music-mp3-shared \
     --disable-smpegtest --disable-music-mp3-mad-gpl
 debsrc_ogg_music
+# Its objects' folder first: the rule of the library does not ask for it,
+# and windres, unlike libtool, makes none (a parallel make lost that race).
+debsrc_build sdl-mixer1.2 make build
 debsrc_build sdl-mixer1.2 make -j"$JOBS" build/libSDL_mixer.la
 debsrc_build sdl-mixer1.2 make install-hdrs install-lib
 
