@@ -22,11 +22,14 @@ else
 fi
 TMPDIR=$scratch "$@" "$unit" --gtest_brief=1 >"$log" 2>&1
 status=$?
-if [ "$status" != 0 ]; then
+# Whether each test passes is its own ctest's; here strace slows them, and
+# a test that bounds a time may fail. The run must have gone to its end.
+if ! grep -qE '\[==========\] [0-9]+ tests? from .* ran\.' "$log"; then
     tail -n 40 "$log"
-    echo "the unit tests failed (status $status)"
+    echo "the unit tests did not run to their end (status $status)"
     exit 1
 fi
+[ "$status" = 0 ] || grep -E '^\[  FAILED  \]' "$log" | sed 's/^/(under strace) /'
 left=$(cd "$scratch" && find . -mindepth 1 | sort)
 if [ -f "$trace" ]; then
     made=$(grep -E 'O_CREAT|mkdir|link|rename' "$trace" | grep -v ' = -1 ' |
