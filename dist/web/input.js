@@ -221,14 +221,18 @@ export function listen(game, touchUi, firstTouch) {
 
   // Escape in fullscreen only leaves fullscreen. The browser may leave it
   // on its own before the page sees the key, so an Escape just after is
-  // that same one too.
+  // that same one too. Fullscreen counts as left once its event came: the
+  // browser clears fullscreenElement a moment before, and a key between
+  // the two is still the one that left it.
   let leftFullscreenAt = -Infinity;
+  let fullscreen = false;
   let escapeKept = false;
   document.addEventListener('fullscreenchange', () => {
-    if (!document.fullscreenElement) leftFullscreenAt = performance.now();
+    fullscreen = !!document.fullscreenElement;
+    if (!fullscreen) leftFullscreenAt = performance.now();
   });
   window.addEventListener('keydown', (e) => {
-    if (e.keyCode === 27 && (document.fullscreenElement || performance.now() - leftFullscreenAt < 1000)) {
+    if (e.keyCode === 27 && (document.fullscreenElement || fullscreen || performance.now() - leftFullscreenAt < 1000)) {
       e.stopImmediatePropagation();
       e.preventDefault();
       escapeKept = true;
