@@ -56,7 +56,10 @@
    queue runs dry it holds a quarter more, up to twice as much: a page
    whose thread is often late (a slow engine, a busy machine) plays late
    rather than broken. 4096 frames, 93 ms, as the ScriptProcessorNode's
-   buffer: a busy machine's thread was late by more than 3072. */
+   buffer: a busy machine's thread was late by more than 3072. The sound
+   starts with the round, when the thread is busiest: the queue starts
+   twice as long, and comes down a quarter for each second played
+   without running dry. */
 #define EMAUD_QUEUE_FRAMES 4096
 
 /* The open device, for the node's callback */
@@ -91,7 +94,7 @@ EM_JS(int, emaud_js_open, (int freq, int channels, int frames, int parts, int qu
 		}
 	}
 	var a = { context: context, node: null, stop: null, closed: false, sent: 0, played: 0, starved: 0,
-		queue: queue };
+		queue: 2 * queue, steady: 0 };
 	var play = function(node) {
 		if (a.closed) return;
 		a.node = node;
@@ -129,7 +132,13 @@ EM_JS(int, emaud_js_open, (int freq, int channels, int frames, int parts, int qu
 			}
 		};
 		node.port.onmessage = function(e) {
-			if (e.data.starved > a.starved) a.queue = Math.min(a.queue + queue / 4, 2 * queue);
+			if (e.data.starved > a.starved) {
+				a.queue = Math.min(a.queue + queue / 4, 2 * queue);
+				a.steady = e.data.played;
+			} else if (a.queue > queue && e.data.played - a.steady >= context.sampleRate) {
+				a.queue -= queue / 4;
+				a.steady = e.data.played;
+			}
 			a.played = e.data.played;
 			a.starved = e.data.starved;
 			feed();
