@@ -465,6 +465,21 @@ def pose(b):
     return pose_of(b.canvas(BATHER_BOX))[0]
 
 
+def wait_pose(b, what, name, limit=10):
+    """Waits for the bather in that pose; a wait in vain says the pose
+    last seen."""
+    seen = []
+
+    def shown():
+        seen[:] = [pose(b)]
+        return seen[0] == name
+    try:
+        b.wait(what, shown, limit)
+    except Failure:
+        log("the bather was last seen as %s" % (seen or ["nothing"])[0])
+        raise
+
+
 def pose_of(picture):
     """The pose in a picture of the round, as play.pose_of reads it (the
     frame whose pixels, but for its colour key and the legs drawn over it,

@@ -264,9 +264,9 @@ def files(session):
     b.tap("space")
     b.wait("the round", B.in_round(b), 10)
     b.key("up")
-    b.wait("the bather to throw", lambda: B.pose(b) == "kiuas", 10)
+    B.wait_pose(b, "the bather to throw", "kiuas", 10)
     b.key("up", False)
-    b.wait("the bather idle", lambda: B.pose(b) == "ukko", 10)
+    B.wait_pose(b, "the bather idle", "ukko", 10)
     b.tap("escape")
     played = file_end(b, ends, "the game played")
     ends += 1

@@ -62,15 +62,15 @@ def keys(session):
     b.js(ERRORS)
     # A throw: the pose, and the power charging while Up is held.
     b.key("up")
-    b.wait("the bather to throw", lambda: B.pose(b) == "kiuas", 10)
+    B.wait_pose(b, "the bather to throw", "kiuas", 10)
     b.wait("the power bar to charge", lambda: B.power(b) > 0, 10)
     b.key("up", False)
-    b.wait("the bather idle after Up was released", lambda: B.pose(b) == "ukko", 10)
+    B.wait_pose(b, "the bather idle after Up was released", "ukko", 10)
     b.tap("left")
-    b.wait("the bather to drink", lambda: B.pose(b) == "kalja", 10)
+    B.wait_pose(b, "the bather to drink", "kalja", 10)
     # A release of Up ends a beer at once.
     b.tap("up")
-    b.wait("the beer put down", lambda: B.pose(b) == "ukko", 10)
+    B.wait_pose(b, "the beer put down", "ukko", 10)
 
     if not b.js(NO_FULLSCREEN):
         B.fail("the page still offers fullscreen")
@@ -79,9 +79,9 @@ def keys(session):
     b.tap("return", B.ALT)
     b.key("left alt", False)
     b.key("up")
-    b.wait("a throw after F11 and Alt+Enter without fullscreen", lambda: B.pose(b) == "kiuas", 10)
+    B.wait_pose(b, "a throw after F11 and Alt+Enter without fullscreen", "kiuas", 10)
     b.key("up", False)
-    b.wait("the bather idle", lambda: B.pose(b) == "ukko", 10)
+    B.wait_pose(b, "the bather idle", "ukko", 10)
     errors = b.js("window.lumpekoErrors")
     if errors or b.exit_status() is not None:
         B.fail("without fullscreen F11 and Alt+Enter threw %s (status %s)" % (errors, b.exit_status()))

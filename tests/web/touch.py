@@ -261,7 +261,7 @@ def play(session):
     # A held Throw charges as a held Up does, and shows that it is held.
     tx, ty = finger_on(b, "up")
     b.touch("touchStart", (1, tx, ty))
-    b.wait("the bather to throw", lambda: B.pose(b) == "kiuas", 10)
+    B.wait_pose(b, "the bather to throw", "kiuas", 10)
     if not b.js("document.querySelector('[data-key=up]').classList.contains('down')"):
         B.fail("the held Throw does not look pressed")
     # Two more fingers, on Swear and on the picture, land and lift: the
@@ -278,22 +278,22 @@ def play(session):
     b.wait("the power to charge", lambda: B.power(b) > 0, 10)
     # The first finger slides off Throw onto the picture: released.
     b.touch("touchMove", (1, fx, fy))
-    b.wait("the bather idle after the finger slid off", lambda: B.pose(b) == "ukko", 10)
+    B.wait_pose(b, "the bather idle after the finger slid off", "ukko", 10)
     if b.js("document.querySelector('[data-key=up]').classList.contains('down')"):
         B.fail("Throw still looks pressed after the finger slid off it")
     b.touch("touchEnd", (1, fx, fy))
 
     # A cancelled touch lets go of what it held.
     b.touch("touchStart", (4, tx, ty))
-    b.wait("the bather to throw again", lambda: B.pose(b) == "kiuas", 10)
+    B.wait_pose(b, "the bather to throw again", "kiuas", 10)
     b.touch("touchCancel")
-    b.wait("the bather idle after the touch was cancelled", lambda: B.pose(b) == "ukko", 10)
+    B.wait_pose(b, "the bather idle after the touch was cancelled", "ukko", 10)
 
     # Beer: the bather drinks.
     bx, by = finger_on(b, "left")
     b.touch("touchStart", (5, bx, by))
     b.touch("touchEnd", (5, bx, by))
-    b.wait("the bather to drink", lambda: B.pose(b) == "kalja", 10)
+    B.wait_pose(b, "the bather to drink", "kalja", 10)
 
     # A pinch and a double tap: no zoom, no scroll.
     b.touch("touchStart", (6, fx - 20, fy))
@@ -393,14 +393,14 @@ def gamepad(session):
     press(b, 12)
     b.wait("a charge from the d-pad", lambda: B.power(b) > 0, 10)
     press(b, 12, False)
-    b.wait("the bather idle after the d-pad", lambda: B.pose(b) == "ukko", 10)
+    B.wait_pose(b, "the bather idle after the d-pad", "ukko", 10)
     B.log("the d-pad threw")
     # The stick, read each frame as the buttons are: pushed up, the bather
     # throws.
     stick(b, 0.1, -0.9)
-    b.wait("the throw from the stick", lambda: B.pose(b) == "kiuas", 10)
+    B.wait_pose(b, "the throw from the stick", "kiuas", 10)
     stick(b, 0, 0)
-    b.wait("the bather idle after the stick", lambda: B.pose(b) == "ukko", 10)
+    B.wait_pose(b, "the bather idle after the stick", "ukko", 10)
     b.tap("escape")
     b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
     said = b.js("document.getElementById('ended').textContent")
