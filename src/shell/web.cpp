@@ -72,18 +72,40 @@ EM_JS(double, FrameTime, (), {
         : performance.now();
 });
 
-// The browser's part of a frame: from the end of its passes until the
-// browser runs its next task, after it has drawn the picture, laid out
-// and painted the page. A message posted at the end of the passes is that
-// task. Below 0 until the first one comes.
+// The browser's part of a frame: from the end of the passes of its
+// animation frame's task until the browser runs its next task, after it
+// has drawn the picture, laid out and painted the page. A message posted
+// then is that task, or the task that goes on with the frame's passes,
+// whichever runs first (PassesResumed). Below 0 until the first one comes.
 EM_JS(void, PassesEnded, (), {
     var p = Module["sdlPacing"];
     if (!p) {
-        p = Module["sdlPacing"] = {channel : new MessageChannel(), restMs : -1, end : 0};
-        p.channel.port1.onmessage = function() { p.restMs = performance.now() - p.end; };
+        p = Module["sdlPacing"] = {channel : new MessageChannel(), restMs : -1, end : 0, waiting : false};
+        p.channel.port1.onmessage = function() {
+            if (p.waiting)
+                p.restMs = performance.now() - p.end;
+            p.waiting = false;
+        };
     }
     p.end = performance.now();
+    p.waiting = true;
     p.channel.port2.postMessage(0);
+});
+
+EM_JS(void, PassesResumed, (), {
+    var p = Module["sdlPacing"];
+    if (p && p.waiting) {
+        p.restMs = performance.now() - p.end;
+        p.waiting = false;
+    }
+});
+
+// The passes of a frame that go on after its animation frame draw into the
+// screen without handing the canvas a picture: the next frame's first
+// pass hands it all that changed, and the end of the game its last.
+EM_JS(void, HoldPictures, (int hold), {
+    if (Module["sdlVideo"])
+        Module["sdlVideo"].held = !!hold;
 });
 
 EM_JS(double, BrowserMs, (), { return Module["sdlPacing"] ? Module["sdlPacing"].restMs : -1; });
@@ -94,6 +116,16 @@ EM_JS(double, BrowserMs, (), { return Module["sdlPacing"] ? Module["sdlPacing"].
 // the browser has its frame, whatever the display's pace: nobody plays it,
 // and the page still answers.
 PassBudget budget;
+
+// A frame's passes run in tasks of at most this long (and a pass): the
+// first in the animation frame, the rest each in a task of its own (the
+// loop's "immediate" timing) after the browser has drawn the frame, so
+// that the page answers between two, as on a phone whose CPU is four
+// times slower no task of passes blocks it for long.
+const double kTaskMs = 8.0;
+bool goingOn = false; // this frame's passes go on in a task after its animation frame
+double frameElapsed = 0; // ms that this frame's passes have taken in its earlier tasks
+int framePasses = 0;
 
 // The start runs a step at a time, each in a task of its own (a message
 // posted to the page: the loop's "immediate" timing), so that the page
@@ -119,33 +151,64 @@ void Start()
         emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
 }
 
+// The frame's passes are over: the next come at the next animation frame.
+void FrameDone()
+{
+    budget.End(frameElapsed, framePasses);
+    if (goingOn) {
+        goingOn = false;
+        HoldPictures(0);
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
+}
+
 void Frame()
 {
     if (starting) {
         Start();
         return;
     }
-    if (hidden)
+    if (hidden) {
+        if (goingOn)
+            FrameDone();
         return;
+    }
+    if (goingOn) {
+        PassesResumed();
+    } else {
+        budget.Begin(FrameTime(), BrowserMs());
+        frameElapsed = 0;
+        framePasses = 0;
+    }
     const double start = emscripten_get_now();
-    budget.Begin(FrameTime(), BrowserMs());
-    int passes = 0;
     double elapsed = 0;
+    bool more = true;
     do {
         // A replay at its pace runs the passes that are due.
-        if (ReplayWait() > 0)
+        if (ReplayWait() > 0) {
+            more = false;
             break;
+        }
         if (GamePass(event)) {
             // What main does after the loop on the desktop.
             ShutDown();
             exit(GameQuit());
         }
         TellState();
-        ++passes;
+        ++framePasses;
         elapsed = emscripten_get_now() - start;
-    } while (replayFast ? elapsed < 100 : budget.More(elapsed));
-    budget.End(elapsed, passes);
-    PassesEnded();
+        more = replayFast ? frameElapsed + elapsed < 100 : budget.More(frameElapsed + elapsed);
+    } while (more && elapsed < kTaskMs);
+    frameElapsed += elapsed;
+    if (!goingOn)
+        PassesEnded();
+    if (!more) {
+        FrameDone();
+    } else if (!goingOn) {
+        goingOn = true;
+        HoldPictures(1);
+        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    }
 }
 
 } // namespace

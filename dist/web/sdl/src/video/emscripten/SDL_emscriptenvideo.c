@@ -119,10 +119,12 @@ EM_JS(void, emvid_js_open, (int width, int height), {
 
 /* Asks for _EMVID_Present once the program gives the browser control back:
    a microtask runs after the running script, before the next frame is
-   painted. */
+   painted. Not while the program holds its pictures (Module.sdlVideo.held:
+   it goes on drawing after the frame was painted); what changed meanwhile
+   goes with the next picture, or when the video quits. */
 EM_JS(void, emvid_js_schedule, (void), {
 	var s = Module["sdlVideo"];
-	if (s.scheduled) return;
+	if (s.scheduled || s.held) return;
 	s.scheduled = true;
 	queueMicrotask(function() {
 		s.scheduled = false;
