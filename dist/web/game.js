@@ -45,27 +45,6 @@ export function life(fail) {
   let kept = null;
   // A replay asked for while a game runs: it starts at that game's end.
   let next = null;
-  // The sound's context for the first game, at the game's rate: made while
-  // the files come, as it takes long to start (a third of a second on a
-  // phone), and after the page's first layout.
-  // Its worklet's module (speaker.js) loads into it meanwhile, where the
-  // browser has worklets.
-  let audio = null;
-  let speakerLoaded = null;
-  setTimeout(() => {
-    const AudioContext = window.AudioContext || window.webkitAudioContext;
-    try {
-      if (AudioContext && !audio) audio = new AudioContext({ sampleRate: 44100 });
-      if (audio && audio.audioWorklet) {
-        speakerLoaded = audio.audioWorklet.addModule(SPEAKER);
-        // The driver hears of a failure, and plays without the worklet.
-        speakerLoaded.catch(() => {});
-      }
-    } catch (e) {
-      // The game's driver makes one of its own.
-    }
-  }, 0);
-
   // What the controls look like is told to assistive technology too:
   // Start in the round and all but Sound in a replay have nothing to do.
   function showState() {
@@ -143,25 +122,23 @@ export function life(fail) {
       },
     };
     game.sdlSpeaker = SPEAKER;
-    if (audio) {
-      game.sdlAudioContext = audio;
-      game.sdlSpeakerLoaded = speakerLoaded;
-    }
-    audio = null;
-    speakerLoaded = null;
     if (replay) {
       game.replay = replay.bytes;
       game.arguments = ['--replay', REPLAY_FILE].concat(replay.fast ? ['--fast'] : []);
     }
     // For pages that embed the game, and for tests.
     window.lumpeko = game;
-    window.Lumpeko(game);
-    // Then its file system in a task, and its main in the next: a phone's
-    // CPU takes long over each. The runtime runs the last of preRun first.
-    game.preRun.unshift(() => {
-      game.addRunDependency('page');
-      setTimeout(() => game.removeRunDependency('page'), 0);
-    });
+    // The runtime in a task of its own, not in the one that brought the
+    // files; then its file system in a task, and its main in the next: a
+    // phone's CPU takes long over each. The runtime runs the last of
+    // preRun first.
+    setTimeout(() => {
+      window.Lumpeko(game);
+      game.preRun.unshift(() => {
+        game.addRunDependency('page');
+        setTimeout(() => game.removeRunDependency('page'), 0);
+      });
+    }, 0);
   }
 
   // The game has ended by itself: the canvas keeps its last frame (the end

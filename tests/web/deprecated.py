@@ -41,7 +41,8 @@ def listen(b):
 def round_played(b):
     b.tap("space")
     b.wait("the round", lambda: B.in_round(b), 30)
-    b.wait_js("the sound to start", "window.lumpeko.sdlAudio.context.state === 'running'", 10)
+    b.wait_js("the sound to start", "window.lumpeko.sdlAudio?.context?.state === 'running'", 10)
+    b.wait_js("the game's sound", sound.NODE, 10)
     b.tap("up")
     b.tap("down")
     b.tap("escape")
@@ -56,7 +57,7 @@ def test(session):
         b.before_load(sound.NO_WORKLET)
     b.open(site.url)
     b.wait("the title", B.title_shown(b), 60)
-    b.wait_js("the game's sound", sound.NODE, 10)
+    b.wait_js("the game's sound device", "window.lumpeko.sdlAudio != null", 10)
     round_played(b)
 
     replay = open(os.path.join(B.ROOT, "tests", "replays", "stamina.replay"), "rb").read()

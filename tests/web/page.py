@@ -103,8 +103,7 @@ def keys(session):
     b.wait_js("the click to give the game the keyboard", "%s.document.hasFocus() && ![...%s.document."
               "querySelectorAll('.note')].some(n => !n.hidden && n.textContent.includes('Click'))" % (game, game), 10)
     b.tap("space")
-    b.wait_js("the round in the frame", "%s.lumpeko.sdlAudio && %s.lumpeko.sdlAudio.context.state === 'running'"
-              % (game, game), 10)
+    b.wait_js("the round in the frame", "%s.lumpeko.sdlAudio?.context?.state === 'running'" % game, 10)
     for name in ("down", "space", "page down", "down", "right"):
         b.tap(name)
     scrolled = b.js("[window.scrollY, %s.scrollY]" % game)
