@@ -80,8 +80,10 @@ EM_JS(double, FrameTime, (), {
 EM_JS(void, PassesEnded, (), {
     var p = Module["sdlPacing"];
     if (!p) {
-        p = Module["sdlPacing"] = {channel : new MessageChannel(), restMs : -1, end : 0, waiting : false};
-        p.channel.port1.onmessage = function() {
+        p = Module["sdlPacing"]
+            = {channel : new MessageChannel(), restMs : -1, end : 0, waiting : false};
+        p.channel.port1.onmessage = function()
+        {
             if (p.waiting)
                 p.restMs = performance.now() - p.end;
             p.waiting = false;
@@ -123,7 +125,7 @@ PassBudget budget;
 // that the page answers between two, as on a phone whose CPU is four
 // times slower no task of passes blocks it for long.
 const double kTaskMs = 8.0;
-bool goingOn = false; // this frame's passes go on in a task after its animation frame
+bool goingOn = false;    // this frame's passes go on in a task after its animation frame
 double frameElapsed = 0; // ms that this frame's passes have taken in its earlier tasks
 int framePasses = 0;
 
