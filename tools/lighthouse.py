@@ -71,10 +71,10 @@ def install(folder):
     return cli
 
 
-# Why the simulated and the real slowdown disagree on this page.
-WHY_TWO_TBT = ("Simulated: Lighthouse multiplies each task measured at full speed by 4, so every animation "
-               "frame's passes (up to 3/4 of a frame) count as long; real: the CPU runs 4x slower and the "
-               "page's own pacing gives each frame's passes less time.")
+# How the simulated and the real slowdown see this page's tasks.
+WHY_TWO_TBT = ("Simulated: Lighthouse multiplies each task measured at full speed by 4; real: the CPU runs 4x "
+               "slower. A frame's passes run in tasks of at most 8 ms and a pass at either speed: a long task "
+               "is the page's or the game's start.")
 
 
 def audit(cli, url, preset, scratch, real_slowdown=False):
