@@ -122,11 +122,6 @@ export function life(fail) {
       },
     };
     game.sdlSpeaker = SPEAKER;
-    if (window.lumpekoAudio) {
-      game.sdlAudioContext = window.lumpekoAudio.context;
-      game.sdlSpeakerLoaded = window.lumpekoAudio.loaded;
-      window.lumpekoAudio = null;
-    }
     if (replay) {
       game.replay = replay.bytes;
       game.arguments = ['--replay', REPLAY_FILE].concat(replay.fast ? ['--fast'] : []);

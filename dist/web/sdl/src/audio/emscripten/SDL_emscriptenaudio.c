@@ -30,8 +30,8 @@
    audio thread and says as it goes how much has played: a few frames'
    worth are kept queued, filled up as they play. Elsewhere a
    ScriptProcessorNode asks for each buffer. Browsers start sound only
-   after a gesture: the context resumes at the first key, click or tap
-   that the browser lets start it. */
+   after a gesture: the page's first context is made at its first key,
+   click or tap, and resumes at the first that the browser lets start it. */
 
 #include <emscripten.h>
 
@@ -66,44 +66,26 @@
 static SDL_AudioDevice *emaud_device = NULL;
 
 /* The context and its node, on Module.sdlAudio. The sample rate is the
-   one asked for where the browser allows it; the rate it took comes back.
-   Each buffer is "frames" long. A page's first context holds its thread
-   up for long (Chromium waits on its audio service, 100 ms here), and a
-   new one takes long to start (a third of a second on a phone's CPU): the
-   page may have made one at that rate before its first paint,
-   Module.sdlAudioContext, which the first device takes, with the
-   worklet's module loading into it (Module.sdlSpeakerLoaded). The
-   worklet's node comes once its module has loaded; the ScriptProcessorNode
-   asks for "parts" of SDL's buffers at a time. */
+   one asked for where the browser allows it. Each buffer is "frames" long.
+   The first context a page makes holds its thread up for long (120 ms
+   here, waiting on the browser's audio service) and plays nothing before
+   a gesture anyway: until the page has had one, the context comes at the
+   first key, click or tap, in its handler, as Safari wants. The worklet's
+   node comes once its module has loaded; the ScriptProcessorNode asks for
+   "parts" of SDL's buffers at a time. */
 EM_JS(int, emaud_js_open, (int freq, int channels, int frames, int parts, int queue), {
 	var AudioContext = window.AudioContext || window.webkitAudioContext;
 	if (!AudioContext) return 0;
-	var context = Module["sdlAudioContext"];
-	var loaded = context && Module["sdlSpeakerLoaded"];
-	Module["sdlAudioContext"] = null;
-	Module["sdlSpeakerLoaded"] = null;
-	if (context && context.sampleRate !== freq) {
-		context.close();
-		context = null;
-	}
-	if (context && context.state === "closed") context = null;
-	if (!context) {
-		loaded = null;
-		try {
-			context = new AudioContext({ sampleRate: freq });
-		} catch (e) {
-			try { context = new AudioContext(); } catch (e2) { return 0; }
-		}
-	}
-	var a = { context: context, node: null, stop: null, closed: false, sent: 0, played: 0, starved: 0,
+	var a = { context: null, node: null, stop: null, closed: false, sent: 0, played: 0, starved: 0,
 		queue: 2 * queue, steady: 0 };
 	var play = function(node) {
 		if (a.closed) return;
 		a.node = node;
-		node.connect(context.destination);
+		node.connect(a.context.destination);
 	};
 	var processor = function() {
-		var node = context.createScriptProcessor(frames * parts, 0, channels);
+		if (a.closed) return;
+		var node = a.context.createScriptProcessor(frames * parts, 0, channels);
 		node.onaudioprocess = function(e) {
 			var out = e.outputBuffer;
 			for (var part = 0; part < parts; ++part) {
@@ -122,6 +104,7 @@ EM_JS(int, emaud_js_open, (int freq, int channels, int frames, int parts, int qu
 	};
 	var worklet = function() {
 		if (a.closed) return;
+		var context = a.context;
 		var node = new AudioWorkletNode(context, "lumpeko-speaker", {
 			numberOfInputs: 0, outputChannelCount: [channels], processorOptions: { channels: channels } });
 		var feed = function() {
@@ -148,14 +131,26 @@ EM_JS(int, emaud_js_open, (int freq, int channels, int frames, int parts, int qu
 		play(node);
 		feed();
 	};
-	var url = Module["sdlSpeaker"];
-	if (!loaded && url && context.audioWorklet) {
-		try { loaded = context.audioWorklet.addModule(url); } catch (e) { loaded = null; }
-	}
-	if (loaded)
-		loaded.then(worklet, processor);
-	else
-		processor();
+	/* The context, and its node: false when the browser makes none */
+	var make = function() {
+		var context;
+		try {
+			context = new AudioContext({ sampleRate: freq });
+		} catch (e) {
+			try { context = new AudioContext(); } catch (e2) { return false; }
+		}
+		a.context = context;
+		var url = Module["sdlSpeaker"];
+		var loaded = null;
+		if (url && context.audioWorklet) {
+			try { loaded = context.audioWorklet.addModule(url); } catch (e) { loaded = null; }
+		}
+		if (loaded)
+			loaded.then(worklet, processor);
+		else
+			processor();
+		return true;
+	};
 	/* A touch lets the sound start when the finger lifts, not when it lands,
 	   and a gesture the browser does not count leaves the context suspended:
 	   keep asking at every gesture until it runs. */
@@ -164,16 +159,22 @@ EM_JS(int, emaud_js_open, (int freq, int channels, int frames, int parts, int qu
 		gestures.forEach(function(g) { window.removeEventListener(g, resume, true); });
 	};
 	var resume = function() {
-		if (context.state === "suspended")
-			context.resume().then(function() { if (context.state === "running") a.stop(); },
+		if (!a.context && !make()) {
+			a.stop();
+			return;
+		}
+		if (a.context.state === "suspended")
+			a.context.resume().then(function() { if (a.context.state === "running") a.stop(); },
 				function() {});
 		else
 			a.stop();
 	};
-	if (context.state === "suspended")
+	var active = navigator.userActivation && navigator.userActivation.hasBeenActive;
+	if (active && !make()) return 0;
+	if (!a.context || a.context.state === "suspended")
 		gestures.forEach(function(g) { window.addEventListener(g, resume, true); });
 	Module["sdlAudio"] = a;
-	return context.sampleRate;
+	return a.context ? a.context.sampleRate : freq;
 });
 
 EM_JS(void, emaud_js_close, (void), {
@@ -186,7 +187,7 @@ EM_JS(void, emaud_js_close, (void), {
 		a.node.onaudioprocess = null;
 		a.node.disconnect();
 	}
-	a.context.close();
+	if (a.context) a.context.close();
 	Module["sdlAudio"] = null;
 });
 
