@@ -3,7 +3,7 @@
 // game. Each concern is a module of its own: input.js, loading.js,
 // offline.js, game.js, replays.js; release.js is what tools/web.sh fills
 // in. layout.js, a plain script, has laid the page out before it showed.
-import { RELEASE, FILES } from './release.js';
+import { RELEASE, FILES, LARGEST_REPLAY } from './release.js';
 import { load } from './loading.js';
 import { keep } from './offline.js';
 
@@ -68,7 +68,7 @@ const [{ listen }, { life }, { offer }] = await Promise.all([
 const page = window.lumpekoLayout;
 const game = life(fail);
 const input = listen(game, page.touchUi(), () => page.fit(true));
-offer(game);
+offer(game, LARGEST_REPLAY);
 
 const code = loading && await loading;
 if (code) {

@@ -82,8 +82,9 @@ export function asBytes(bytes) {
 // dropped anywhere on the page, and window.lumpekoWatch(bytes, {fast}) for
 // scripts, which resolves to the replay's end (the lumpekoend event's
 // detail). game (game.js) offers recording(), watch(bytes, options),
-// showing() (the end note shows) and tell(text).
-export function offer(game) {
+// showing() (the end note shows) and tell(text). largest: the size of
+// the largest replay the game reads (release.js).
+export function offer(game, largest) {
   const saveButton = document.getElementById('save');
   const picker = document.getElementById('replay-file');
 
@@ -103,10 +104,10 @@ export function offer(game) {
   }
 
   // A file of the player's: no more of it is read than the game takes.
-  // The game reads no replay larger than LARGEST_REPLAY: of a larger file
-  // it is given one byte more, and says so itself.
+  // Of a file larger than the largest it reads, the game is given one
+  // byte more, and says so itself.
   function watchFile(file) {
-    import('./release.js').then(({ LARGEST_REPLAY }) => file.slice(0, LARGEST_REPLAY + 1).arrayBuffer()).then((bytes) => {
+    file.slice(0, largest + 1).arrayBuffer().then((bytes) => {
       game.watch(new Uint8Array(bytes), { name: file.name });
     }, (e) => {
       game.tell('\u201c' + file.name + '\u201d cannot be read: ' + e.message);
