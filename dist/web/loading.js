@@ -12,8 +12,8 @@ import { unfilter } from './unfilter.js';
 // The files as release.js lists them: {name: [size, sha256 gzipped,
 // sha256 unpacked, size unpacked, pictures filtered]}. progress(got, total) hears each piece
 // that arrives. Gives the files unpacked, by the files' order, the code
-// and the data, the code compiled, and keeper(cache, header), which puts
-// the files the worker unpacked into the cache (or null: offline.js);
+// and the data, the code compiled, and keeper(), which puts the files the
+// worker unpacked into the release's cache (or null: offline.js);
 // fails with what the player should read.
 export async function load(release, files, progress) {
   const names = Object.keys(files);
@@ -54,7 +54,7 @@ export async function load(release, files, progress) {
   if (typeof window.Lumpeko !== 'function') throw new Error('lumpeko.js is not the game\'s script.');
   return {
     files: unpacked,
-    keeper: worker && !served ? (cache, header) => keepThere(worker, cache, header, release) : null,
+    keeper: worker && !served ? () => keepThere(worker, release) : null,
     wasm: unpacked[names.indexOf('lumpeko.wasm.gz')],
     module: await module,
     data: unpacked[names.indexOf('lumpeko.data.gz')],
@@ -138,11 +138,11 @@ function unpackThere(worker, name, body, want, arrived) {
   return Promise.all([answer, pump()]).then(([bytes]) => bytes);
 }
 
-// The files the worker unpacked, put into the cache named by it (the
-// release in header): gives their names, or none where it could not. The
+// The files the worker unpacked, put into the release's cache: gives
+// their names, or none where it could not. The
 // worker stays, idle: WebKit loses what a worker put in a cache when the
 // page ends it.
-function keepThere(worker, cache, header, release) {
+function keepThere(worker, release) {
   return new Promise((resolve) => {
     const heard = (e) => {
       const m = e.data;
@@ -151,7 +151,7 @@ function keepThere(worker, cache, header, release) {
       resolve(m.kept || []);
     };
     worker.addEventListener('message', heard);
-    worker.postMessage({ keep: { cache, header, release } });
+    worker.postMessage({ keep: release });
   });
 }
 

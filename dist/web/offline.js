@@ -10,23 +10,27 @@
 export const CACHE_PREFIX = 'lumpeko-';
 export const RELEASE_HEADER = 'Lumpeko-Release';
 
+// The cache a release is kept in, and a game file as it is kept there:
+// by the page, and by its unpacking worker.
+export const cacheOf = (release) => CACHE_PREFIX + release;
+export function keptFile(bytes, release) {
+  return new Response(bytes, { headers: { 'Content-Type': 'application/octet-stream', [RELEASE_HEADER]: release } });
+}
+
 // names: the game's files, files: their bytes unpacked and checked to be
 // this release's, as the worker keeps them (sw.js): a second visit reads
-// them with neither gzip nor hashing. keeper(cache, header), where the
-// page has one (loading.js), puts those its unpacking worker holds there
-// from the worker's thread and gives their names; the page puts the rest.
+// them with neither gzip nor hashing. keeper(), where the page has one
+// (loading.js), puts those its unpacking worker holds there from the
+// worker's thread and gives their names; the page puts the rest.
 // Where a worker serves the page already, it keeps them itself.
 export function keep(release, names, files, keeper) {
   if (!navigator.serviceWorker || !window.caches) return;
-  const cache = CACHE_PREFIX + release;
   const put = navigator.serviceWorker.controller ? Promise.resolve() :
-    (keeper ? keeper(cache, RELEASE_HEADER) : Promise.resolve([])).then((done) => {
+    (keeper ? keeper() : Promise.resolve([])).then((done) => {
       const rest = names.filter((name) => !done.includes(name));
       if (!rest.length) return;
-      return caches.open(cache).then((kept) => Promise.all(rest.map((name) =>
-        kept.put(name, new Response(files[names.indexOf(name)], {
-          headers: { 'Content-Type': 'application/octet-stream', [RELEASE_HEADER]: release },
-        })))));
+      return caches.open(cacheOf(release)).then((kept) => Promise.all(rest.map((name) =>
+        kept.put(name, keptFile(files[names.indexOf(name)], release)))));
     });
   put.then(() => navigator.serviceWorker.register('sw.js')).catch((e) => {
     console.warn('Lumpeko will not be kept for offline play: ' + e.message);
@@ -38,7 +42,7 @@ export function keep(release, names, files, keeper) {
 export async function kept(release, name) {
   try {
     if (!window.caches) return null;
-    return (await caches.match(name, { cacheName: CACHE_PREFIX + release })) || null;
+    return (await caches.match(name, { cacheName: cacheOf(release) })) || null;
   } catch (e) {
     // No storage here (a portal's frame may keep it from the page)
     return null;

@@ -3,11 +3,12 @@
 // so that the page's thread is free when the last byte comes. Each file
 // comes as {name, want}, its pieces as {name, piece}, its end as {name};
 // the answer is {name, bytes} (unpacked, this release's) or {name, error}.
-// Once the game's title shows, {keep: {cache, header, release}} puts the
-// files it checked into that cache, marked with the release in that
-// header (offline.js), and answers {kept: [names]}: the cache's copy of
-// 8 MB is made here, not on the page's thread.
+// Once the game's title shows, {keep: release} puts the files it checked
+// into that release's cache, as offline.js keeps them, and answers
+// {kept: [names]}: the cache's copy of 8 MB is made here, not on the
+// page's thread.
 import { unpack } from './loading.js';
+import { cacheOf, keptFile } from './offline.js';
 
 const files = new Map();
 // What the page was given, as blobs: kept only if the page asks.
@@ -32,12 +33,10 @@ self.onmessage = (e) => {
   }
 };
 
-async function keepChecked({ cache, header, release }) {
+async function keepChecked(release) {
   const names = [...checked.keys()];
-  const kept = await caches.open(cache);
-  await Promise.all(names.map((name) => kept.put(name, new Response(checked.get(name), {
-    headers: { 'Content-Type': 'application/octet-stream', [header]: release },
-  }))));
+  const kept = await caches.open(cacheOf(release));
+  await Promise.all(names.map((name) => kept.put(name, keptFile(checked.get(name), release))));
   checked.clear();
   return names;
 }

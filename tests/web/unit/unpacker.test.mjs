@@ -39,7 +39,7 @@ test('the files checked go into the cache named, marked with the release, once t
   assert.equal((await answer(2)).error, 'another release');
   assert.equal(stored.size, 0);
 
-  self.onmessage({ data: { keep: { cache: 'lumpeko-r1', header: 'Lumpeko-Release', release: 'r1' } } });
+  self.onmessage({ data: { keep: 'r1' } });
   assert.deepEqual((await answer(3)).kept, ['lumpeko.data.gz']);
   assert.deepEqual([...stored.keys()], ['lumpeko-r1 lumpeko.data.gz']);
   const kept = stored.get('lumpeko-r1 lumpeko.data.gz');
