@@ -116,11 +116,14 @@ function pageButton(el) {
 export function listen(game, touchUi, firstTouch) {
   const frame = document.getElementById('frame');
   const controls = [...document.querySelectorAll('#pad [data-key]')];
+  // A control held, as it looks and as assistive technology hears it.
+  const showHeld = (c, down) => {
+    c.classList.toggle('down', down);
+    c.setAttribute('aria-pressed', String(down));
+  };
   const keys = holders((key, down) => {
     for (const c of controls) {
-      if (c.dataset.key !== key) continue;
-      c.classList.toggle('down', down);
-      c.setAttribute('aria-pressed', String(down));
+      if (c.dataset.key === key) showHeld(c, down);
     }
     if (!game.running()) {
       if (down && key === 'space') game.playAgain();
@@ -129,7 +132,7 @@ export function listen(game, touchUi, firstTouch) {
     }
   });
   const touches = fingers(keys.hold, game.pictureStarts);
-  for (const c of controls) c.setAttribute('aria-pressed', 'false');
+  for (const c of controls) showHeld(c, false);
 
   // The controls and the picture by Pointer Events: a finger, a mouse and
   // a pen press them alike, each pointer its own, captured by what it
@@ -283,10 +286,7 @@ export function listen(game, touchUi, firstTouch) {
     restart() {
       keys.restart();
       touches.forget();
-      for (const c of controls) {
-        c.classList.remove('down');
-        c.setAttribute('aria-pressed', 'false');
-      }
+      for (const c of controls) showHeld(c, false);
     },
   };
 }
