@@ -82,12 +82,14 @@ EM_JS(void, PassesEnded, (), {
     if (!p) {
         p = Module["sdlPacing"]
             = {channel : new MessageChannel(), restMs : -1, end : 0, waiting : false};
-        p.channel.port1.onmessage = function()
+        // The first task after the passes, once.
+        p.came = function()
         {
             if (p.waiting)
                 p.restMs = performance.now() - p.end;
             p.waiting = false;
         };
+        p.channel.port1.onmessage = p.came;
     }
     p.end = performance.now();
     p.waiting = true;
@@ -95,11 +97,8 @@ EM_JS(void, PassesEnded, (), {
 });
 
 EM_JS(void, PassesResumed, (), {
-    var p = Module["sdlPacing"];
-    if (p && p.waiting) {
-        p.restMs = performance.now() - p.end;
-        p.waiting = false;
-    }
+    if (Module["sdlPacing"])
+        Module["sdlPacing"].came();
 });
 
 // The passes of a frame that go on after its animation frame draw into the
