@@ -112,18 +112,28 @@ RULED = """(() => {
 
 # The layout shifts since the page began, as Chromium counts them for its
 # Cumulative Layout Shift: the frame has its place from the first paint.
+# Each shift comes with what moved, from where to where.
 SHIFTS = """new Promise((resolve) => {
   let sum = 0;
-  new PerformanceObserver((list) => { for (const e of list.getEntries()) sum += e.value; })
-    .observe({type: 'layout-shift', buffered: true});
-  requestAnimationFrame(() => requestAnimationFrame(() => resolve(sum)));
+  const moved = [];
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) {
+      sum += e.value;
+      for (const s of e.sources || []) {
+        const n = s.node;
+        const box = (r) => [r.x, r.y, r.width, r.height].map(Math.round);
+        moved.push([n ? n.id || n.className || n.nodeName : '?', box(s.previousRect), box(s.currentRect)]);
+      }
+    }
+  }).observe({type: 'layout-shift', buffered: true});
+  requestAnimationFrame(() => requestAnimationFrame(() => resolve([sum, moved])));
 })"""
 
 
 def no_shift(b, where):
-    shifted = b.js(SHIFTS)
+    shifted, moved = b.js(SHIFTS)
     if shifted:
-        B.fail("%s the page's layout shifted by %g after its first paint" % (where, shifted))
+        B.fail("%s the page's layout shifted by %g after its first paint: %s" % (where, shifted, moved))
 
 
 def layout(session):
