@@ -128,7 +128,7 @@ SKEW = """(() => {
 
 def hidden(session):
     b = into_round(session, SKEW)
-    b.js(sound.TAP)
+    sound.tap(b)
     b.wait("the round's tune", lambda: sound.heard(sound.since(b, 0)) > 0, 10)
     before, read_before = B.bars(b.canvas(*B.BARS_BOXES)), time.time()
     b.hide()

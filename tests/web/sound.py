@@ -62,6 +62,13 @@ TAP = """(() => {
 })()"""
 
 
+def tap(b):
+    """Puts the tap on the game's node, once there is one (the worklet's
+    comes a moment after its context runs); returns the sound's rate."""
+    b.wait_js("the game's sound", NODE, 10)
+    return b.js(TAP)
+
+
 def mark(b):
     """Where the tap's record is now."""
     return b.js("window.lumpekoTap.length")
@@ -138,9 +145,8 @@ def test(session):
     # buffer once it has played it whole, up to 0.37 s after its sound.
     b.tap("space")
     b.wait_js("the sound to start", "window.lumpeko.sdlAudio?.context?.state === 'running'", 10)
-    b.wait_js("the game's sound", NODE, 10)
+    rate = tap(b)
     played_through(b)
-    rate = b.js(TAP)
     if rate != 44100:
         B.fail("the sound runs at %s Hz, not the 44100 the game asked for" % rate)
     b.wait("the round's tune", lambda: heard(since(b, 0)) > 0, 10)

@@ -263,7 +263,7 @@ def play(session):
     b.touch("touchEnd", (1, x, y))
     b.wait("the round", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
     b.wait_js("the sound to start", "window.lumpeko.sdlAudio?.context?.state === 'running'", 10)
-    b.js(sound.TAP)
+    sound.tap(b)
     b.wait("the round's tune", lambda: sound.heard(sound.since(b, 0)) > 0, 10)
     if not b.js("document.querySelector('[data-key=space]').classList.contains('idle')"):
         B.fail("Start does not show that it has nothing to do in the round")
