@@ -36,6 +36,9 @@ function(lumpeko_web_page target)
     -sAUTO_JS_LIBRARIES=0
     # The page starts a game with Lumpeko({canvas: ..., onExit: ...}).
     -sMODULARIZE=1 -sEXPORT_NAME=Lumpeko -sENVIRONMENT=web
+    # The page calls main itself, once the data has come: the runtime
+    # starts before it, with the code alone.
+    -sEXPORTED_RUNTIME_METHODS=callMain
     # exit() ends the program: the atexit handlers run, then Module.onExit.
     -sEXIT_RUNTIME=1 -Wl,--wrap=exit
     # The clock of src/shell/web.cpp, which stops while the page is hidden.

@@ -19,9 +19,9 @@ const SPEAKER = new URL('speaker.js', import.meta.url).href;
 // fail(text) shows what went wrong. The game offers the page running(),
 // pictureStarts(), playAgain(), key(code, down), and for replays.js
 // recording(), watch(bytes, options), showing() and tell(text); begin()
-// starts the first game once the code and data are there and the page's
-// input (input.js) listens, and calls shown() once its first picture is
-// made.
+// starts the first game's runtime once the code is there and the page's
+// input (input.js) listens, the game once the data is there too, and
+// calls shown() once its first picture is made.
 export function life(fail) {
   const canvas = document.getElementById('canvas');
   const status = document.getElementById('status');
@@ -45,6 +45,10 @@ export function life(fail) {
   let kept = null;
   // A replay asked for while a game runs: it starts at that game's end.
   let next = null;
+  // The first game's runtime, made before its data is in (begin()).
+  let ahead = null;
+  // The first game has started: the code and the data are in.
+  let began = false;
   // What the controls look like is told to assistive technology too:
   // Start in the round and all but Sound in a replay have nothing to do.
   function showState() {
@@ -55,6 +59,76 @@ export function life(fail) {
       const idle = c.classList.contains('idle') || (watching && c.dataset.key !== 'm');
       c.setAttribute('aria-disabled', String(idle));
     }
+  }
+
+  // A game's runtime, {game, ready, run}: the page's Module for the game's
+  // code, and when its runtime is up (ready), which main waits for. run
+  // is the game that start() gives it. The first game's is made while the
+  // data still comes.
+  function runtime() {
+    const r = { game: null, ready: null, run: null };
+    const game = r.game = {
+      canvas: canvas,
+      // An instance of the code compiled while the data came, for every
+      // game; wasmBinary only says what it was compiled from.
+      // The game's start comes in a task of its own, after the one that
+      // made the game.
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(code.module, imports).then((instance) => setTimeout(() => receive(instance, code.module), 0),
+          (e) => fail('The game could not start: ' + e.message + '. Reload the page to start again.'));
+        return {};
+      },
+      wasmBinary: code.wasm,
+      // Every game gets the same bytes: the file system keeps views of
+      // them, and the game only ever reads its data. The first game's
+      // come in before its main runs.
+      getPreloadedPackage: () => code.data.buffer,
+      // main comes from start(), with the game's command line.
+      noInitialRun: true,
+      print: (text) => {
+        console.log(text);
+        if (text.startsWith('replay: ')) r.run.line = text;
+      },
+      printErr: (text) => {
+        console.warn(text);
+        const said = complaint(text, REPLAY_FILE);
+        if (said !== null) r.run.error = said;
+      },
+      onExit: ended,
+      onAbort: (what) => {
+        running = false;
+        fail('The game stopped with an error: ' + what + '. Reload the page to start again.');
+      },
+      // Told after the game's first pass, and at each change.
+      onState: (nowStarted, nowMuted) => {
+        if (shown) setTimeout(shown, 0);
+        shown = null;
+        started = nowStarted;
+        muted = nowMuted;
+        showState();
+      },
+      // Before onExit: how the game ended, with its recording when played,
+      // and the line a replay of it prints.
+      onGameEnd: (o) => {
+        r.run.recording = o.recording;
+        if (o.recording) kept = { bytes: o.recording, made: new Date() };
+        r.run.end = { end: o.end, status: o.status, clock: o.clock, lasted: o.lasted, passes: o.passes,
+                      state: o.state, line: o.line, replay: o.replay };
+      },
+    };
+    game.sdlSpeaker = SPEAKER;
+    // The runtime in a task of its own, not in the one that brought the
+    // files; then its file system in a task, and main in one more: a
+    // phone's CPU takes long over each. The runtime runs the last of
+    // preRun first.
+    r.ready = new Promise((resolve) => setTimeout(() => {
+      window.Lumpeko(game).then(() => resolve());
+      game.preRun.unshift(() => {
+        game.addRunDependency('page');
+        setTimeout(() => game.removeRunDependency('page'), 0);
+      });
+    }, 0));
+    return r;
   }
 
   // A game, or with replay = {bytes, fast, name, resolve} a replay watched.
@@ -73,72 +147,16 @@ export function life(fail) {
     document.body.classList.toggle('watching', !!replay);
     showState();
     input.checkFocus();
-    const run = now = { replay: !!replay, name: replay ? replay.name : '', resolve: replay && replay.resolve,
-                        end: null, line: null, error: null, recording: null };
-    const game = {
-      canvas: canvas,
-      // An instance of the code compiled while the data came, for every
-      // game; wasmBinary only says what it was compiled from.
-      // The game's start comes in a task of its own, after the one that
-      // made the game.
-      instantiateWasm: (imports, receive) => {
-        WebAssembly.instantiate(code.module, imports).then((instance) => setTimeout(() => receive(instance, code.module), 0),
-          (e) => fail('The game could not start: ' + e.message + '. Reload the page to start again.'));
-        return {};
-      },
-      wasmBinary: code.wasm,
-      // Every game gets the same bytes: the file system keeps views of
-      // them, and the game only ever reads its data.
-      getPreloadedPackage: () => code.data.buffer,
-      print: (text) => {
-        console.log(text);
-        if (text.startsWith('replay: ')) run.line = text;
-      },
-      printErr: (text) => {
-        console.warn(text);
-        const said = complaint(text, REPLAY_FILE);
-        if (said !== null) run.error = said;
-      },
-      onExit: ended,
-      onAbort: (what) => {
-        running = false;
-        fail('The game stopped with an error: ' + what + '. Reload the page to start again.');
-      },
-      // Told after the game's first pass, and at each change.
-      onState: (nowStarted, nowMuted) => {
-        if (shown) setTimeout(shown, 0);
-        shown = null;
-        started = nowStarted;
-        muted = nowMuted;
-        showState();
-      },
-      // Before onExit: how the game ended, with its recording when played,
-      // and the line a replay of it prints.
-      onGameEnd: (o) => {
-        run.recording = o.recording;
-        if (o.recording) kept = { bytes: o.recording, made: new Date() };
-        run.end = { end: o.end, status: o.status, clock: o.clock, lasted: o.lasted, passes: o.passes,
-                    state: o.state, line: o.line, replay: o.replay };
-      },
-    };
-    game.sdlSpeaker = SPEAKER;
-    if (replay) {
-      game.replay = replay.bytes;
-      game.arguments = ['--replay', REPLAY_FILE].concat(replay.fast ? ['--fast'] : []);
-    }
+    const r = ahead || runtime();
+    ahead = null;
+    r.run = now = { replay: !!replay, name: replay ? replay.name : '', resolve: replay && replay.resolve,
+                    end: null, line: null, error: null, recording: null };
+    const game = r.game;
+    if (replay) game.replay = replay.bytes;
+    const args = replay ? ['--replay', REPLAY_FILE].concat(replay.fast ? ['--fast'] : []) : [];
     // For pages that embed the game, and for tests.
     window.lumpeko = game;
-    // The runtime in a task of its own, not in the one that brought the
-    // files; then its file system in a task, and its main in the next: a
-    // phone's CPU takes long over each. The runtime runs the last of
-    // preRun first.
-    setTimeout(() => {
-      window.Lumpeko(game);
-      game.preRun.unshift(() => {
-        game.addRunDependency('page');
-        setTimeout(() => game.removeRunDependency('page'), 0);
-      });
-    }, 0);
+    r.ready.then(() => setTimeout(() => game.callMain(args), 0));
   }
 
   // The game has ended by itself: the canvas keeps its last frame (the end
@@ -179,7 +197,7 @@ export function life(fail) {
   // A key still held from the game, or pressed in the same moment, does not
   // start the next one at once; the note's own button (now) does.
   function playAgain(atOnce) {
-    if (running || !endedAt || !code) return;
+    if (running || !endedAt || !began) return;
     if (!atOnce && performance.now() - endedAt < 800) return;
     start(null);
   }
@@ -223,7 +241,7 @@ export function life(fail) {
       return new Promise((resolve) => {
         if (next && next.resolve) next.resolve(null);
         next = { bytes: bytes, fast: !!options.fast, name: options.name || 'replay', resolve: resolve };
-        if (!code) return;
+        if (!began) return;
         if (running) {
           stop();
         } else {
@@ -233,13 +251,20 @@ export function life(fail) {
         }
       });
     },
+    // loaded: {wasm, module, data, dataIn} (loading.js), once the code
+    // is in; the first game's runtime starts at once, and the game once
+    // the data is in too.
     begin(loaded, pageInput, firstShown) {
       code = loaded;
       input = pageInput;
       shown = firstShown;
-      const replay = next;
-      next = null;
-      start(replay);
+      ahead = runtime();
+      loaded.dataIn.then(() => {
+        began = true;
+        const replay = next;
+        next = null;
+        start(replay);
+      }, () => {});
     },
   };
 }

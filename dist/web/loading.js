@@ -11,11 +11,16 @@ import { unfilter } from './unfilter.js';
 
 // The files as release.js lists them: {name: [size, sha256 gzipped,
 // sha256 unpacked, size unpacked, pictures filtered]}. progress(got, total) hears each piece
-// that arrives. Gives the files unpacked, by the files' order, the code
-// and the data, the code compiled, and keeper(), which puts the files the
-// worker unpacked into the release's cache (or null: offline.js);
-// fails with what the player should read.
-export async function load(release, files, progress) {
+// that arrives. Gives {code, all}. code: once the game's script has run
+// and its WebAssembly compiled, which come well before the data, {wasm,
+// module, data, dataIn}: the code unpacked and compiled, and the bytes of
+// the data, this release's once they have all come and been checked
+// (dataIn resolves then), so that the game's runtime starts while the
+// data still comes (game.js). all: once every file is in, the
+// files unpacked by the files' order and keeper(), which puts the files
+// the worker unpacked into the release's cache (or null: offline.js);
+// fails with what the player should read, and code never comes then.
+export function load(release, files, progress) {
   const names = Object.keys(files);
   const total = names.reduce((sum, name) => sum + files[name][0], 0);
   let got = 0;
@@ -29,40 +34,52 @@ export async function load(release, files, progress) {
     if (worker === undefined) worker = startWorker();
     return worker;
   };
-  const fetched = names.map((name) => fetchFile(name, release, files[name], arrived, unpacker));
+  // The data goes straight into the bytes that the game's file system
+  // keeps views of, piece by piece as it comes: the runtime starts long
+  // before the data's last byte (game.js), and nothing is copied after it.
+  const dataAt = names.indexOf('lumpeko.data.gz');
+  const data = new Uint8Array(files[names[dataAt]][3]);
+  const fetched = names.map((name, i) => fetchFile(name, release, files[name], arrived, unpacker,
+    i === dataAt ? data : null));
   const script = fetched[names.indexOf('lumpeko.js.gz')].then(loadScript);
-  const module = fetched[names.indexOf('lumpeko.wasm.gz')].then((bytes) => WebAssembly.compile(bytes).catch((e) => {
+  const wasm = fetched[names.indexOf('lumpeko.wasm.gz')];
+  const module = wasm.then((bytes) => WebAssembly.compile(bytes).catch((e) => {
     throw new Error('This browser cannot run the game\'s code: ' + e.message);
   }));
-  let unpacked;
-  try {
-    [unpacked] = await Promise.all([Promise.all(fetched), script, module]);
-  } catch (e) {
-    // Most likely a new release came to the server while this page was
-    // loading: the page itself is the old one.
-    if (e.message === 'another release') {
-      if (reloadOnce('1')) return new Promise(() => {});
-      throw new Error('Lumpeko was updated on the server while it loaded. Reload the page to start the new one.');
+  const dataIn = fetched[dataAt];
+  // Its failure is all's to tell.
+  dataIn.catch(() => {});
+  const all = (async () => {
+    let unpacked;
+    try {
+      [unpacked] = await Promise.all([Promise.all(fetched), script, module]);
+    } catch (e) {
+      // Most likely a new release came to the server while this page was
+      // loading: the page itself is the old one.
+      if (e.message === 'another release') {
+        if (reloadOnce('1')) return new Promise(() => {});
+        throw new Error('Lumpeko was updated on the server while it loaded. Reload the page to start the new one.');
+      }
+      throw e;
     }
-    throw e;
-  }
-  // A page that a worker serves has its files kept already; elsewhere the
-  // unpacking worker keeps them when asked (offline.js).
-  const served = navigator.serviceWorker && navigator.serviceWorker.controller;
-  if (worker && served) worker.terminate();
-  reloadOnce(null);
-  if (typeof window.Lumpeko !== 'function') throw new Error('lumpeko.js is not the game\'s script.');
-  return {
-    files: unpacked,
-    keeper: worker && !served ? () => keepThere(worker, release) : null,
-    wasm: unpacked[names.indexOf('lumpeko.wasm.gz')],
-    module: await module,
-    data: unpacked[names.indexOf('lumpeko.data.gz')],
-  };
+    // A page that a worker serves has its files kept already; elsewhere the
+    // unpacking worker keeps them when asked (offline.js).
+    const served = navigator.serviceWorker && navigator.serviceWorker.controller;
+    if (worker && served) worker.terminate();
+    reloadOnce(null);
+    if (typeof window.Lumpeko !== 'function') throw new Error('lumpeko.js is not the game\'s script.');
+    return { files: unpacked, keeper: worker && !served ? () => keepThere(worker, release) : null };
+  })();
+  const code = Promise.all([wasm, module, script]).then(([bytes, compiled]) => {
+    if (typeof window.Lumpeko !== 'function') return new Promise(() => {});
+    return { wasm: bytes, module: compiled, data, dataIn };
+  }, () => new Promise(() => {}));
+  return { code, all };
 }
 
-// A file unpacked, by unpacker()'s worker where the browser gives one.
-async function fetchFile(name, release, want, arrived, unpacker) {
+// A file unpacked, by unpacker()'s worker where the browser gives one;
+// into, where given, the bytes of its size that it is unpacked into.
+async function fetchFile(name, release, want, arrived, unpacker, into) {
   // Kept on an earlier visit: read straight from the cache, without the
   // worker in between. Only a page that a worker serves has one: a first
   // visit asks the server at once.
@@ -71,13 +88,28 @@ async function fetchFile(name, release, want, arrived, unpacker) {
   // What this release keeps (offline.js, sw.js) is unpacked and checked
   // already.
   if (response.headers.get(RELEASE_HEADER) === release) {
-    const bytes = new Uint8Array(await response.arrayBuffer());
+    const bytes = into ? await readInto(response, into) : new Uint8Array(await response.arrayBuffer());
     arrived(want[0]);
     return bytes;
   }
   const body = response.body || new Blob([await response.arrayBuffer()]).stream();
   const worker = unpacker();
-  return worker ? unpackThere(worker, name, body, want, arrived) : unpack(body, want, arrived);
+  return worker ? unpackThere(worker, name, body, want, arrived, into) : unpack(body, want, arrived, into);
+}
+
+// A kept file's bytes, read into into; one that does not fit was not
+// kept whole.
+async function readInto(response, into) {
+  const reader = (response.body || new Blob([await response.arrayBuffer()]).stream()).getReader();
+  let at = 0;
+  for (;;) {
+    const r = await reader.read();
+    if (r.done) break;
+    if (at + r.value.length <= into.length) into.set(r.value, at);
+    at += r.value.length;
+  }
+  if (at !== into.length) throw new Error('another release');
+  return into;
 }
 
 // The worker that unpacks and checks the files off the page's thread
@@ -95,19 +127,24 @@ function startWorker() {
   }
 }
 
-// unpack() in the worker: the page only hands each piece over as it comes.
-function unpackThere(worker, name, body, want, arrived) {
+// unpack() in the worker: the page only hands each piece over as it comes;
+// into, where given, gets the bytes unpacked as they come back.
+function unpackThere(worker, name, body, want, arrived, into) {
   const answer = new Promise((resolve, reject) => {
     const heard = (e) => {
       const m = e.data;
       if (m.name !== name && !(m.error && m.name === undefined)) return;
+      if (m.unpacked) {
+        into.set(m.unpacked, m.at);
+        return;
+      }
       worker.removeEventListener('message', heard);
       if (m.error) reject(new Error(m.error));
-      else resolve(m.bytes);
+      else resolve(into || m.bytes);
     };
     worker.addEventListener('message', heard);
   });
-  worker.postMessage({ name, want });
+  worker.postMessage({ name, want, pieces: !!into });
   const reader = body.getReader();
   // The pieces go over in batches of 64 KiB: a network's come by the
   // thousand, and each message costs more than the copy.
@@ -180,16 +217,18 @@ function join(parts) {
 // A file of this release from a stream of its bytes as they arrive
 // (arrived(n) hears each piece), unpacked meanwhile unless a server that
 // compresses on its own has unpacked it already, straight into one buffer
-// of its size, its pictures' rows undone as they come (unfilter.js).
-// Another release's file (the game was updated on the server meanwhile)
-// would not fit this page: the bytes it gives must have the SHA-256 of
-// want, [size, sha256 gzipped, sha256 unpacked, size unpacked, pictures
-// filtered], which is taken piece by piece. Gives the bytes unpacked.
-export async function unpack(body, want, arrived = () => {}) {
+// of its size (out, or a new one), its pictures' rows undone as they come
+// (unfilter.js); done(from, to) hears each run of bytes of out that is
+// unpacked and undone. Another release's file (the game was updated on
+// the server meanwhile) would not fit this page: the bytes it gives must
+// have the SHA-256 of want, [size, sha256 gzipped, sha256 unpacked, size
+// unpacked, pictures filtered], which is taken piece by piece. Gives the
+// bytes unpacked.
+export async function unpack(body, want, arrived = () => {}, out = null, done = () => {}) {
   const sum = sha256();
   const pictures = want[4] || [];
   const reader = body.getReader();
-  const out = new Uint8Array(want[3]);
+  out = out || new Uint8Array(want[3]);
   let at = 0;
   // Another release's bytes may not fit: the size and the sum refuse them.
   const put = (bytes) => {
@@ -197,6 +236,7 @@ export async function unpack(body, want, arrived = () => {}) {
       out.set(bytes, at);
       unfilter(out, pictures, at, at + bytes.length);
       sum.update(out.subarray(at, at + bytes.length));
+      done(at, at + bytes.length);
     }
     at += bytes.length;
   };

@@ -51,10 +51,8 @@ if (!document.body.dataset.error) {
     got = n;
     if (!drawing) requestAnimationFrame(() => show(total));
     drawing = true;
-  }).catch((e) => {
-    fail(e.message);
-    return null;
   });
+  loading.all.catch((e) => fail(e.message));
 }
 
 // The page's other modules come while the game's files do: asked for with
@@ -70,9 +68,10 @@ const game = life(fail);
 const input = listen(game, page.touchUi(), () => page.fit(true));
 offer(game, LARGEST_REPLAY);
 
-const code = loading && await loading;
-if (code) {
-  // Kept once the title shows: a release that did not start is not kept,
-  // and the game's start comes first.
-  game.begin(code, input, () => keep(RELEASE, Object.keys(FILES), code.files, code.keeper));
+// The game's runtime starts with its code, while the data still comes.
+// Kept once the title shows: a release that did not start is not kept,
+// and the game's start comes first.
+if (loading) {
+  loading.code.then((code) => game.begin(code, input, () => loading.all.then(
+    ({ files, keeper }) => keep(RELEASE, Object.keys(FILES), files, keeper), () => {})));
 }

@@ -47,6 +47,22 @@ test('this release\'s file, gzipped or as a server that compresses unpacked it, 
   }
 });
 
+test('a file unpacked into the bytes given, each run told once it is final, in order', async () => {
+  for (const n of [1, 1000]) {
+    const out = new Uint8Array(big.unpacked.length);
+    const runs = [];
+    const got = await unpack(stream(big.wire, n), big.want, undefined, out, (from, to) => {
+      // Told as it is undone: the bytes are there already.
+      assert.deepEqual(out.subarray(from, to), big.unpacked.subarray(from, to));
+      runs.push([from, to]);
+    });
+    assert.equal(got, out);
+    assert.deepEqual(out, big.unpacked);
+    runs.forEach(([from], i) => assert.equal(from, i ? runs[i - 1][1] : 0));
+    assert.equal(runs[runs.length - 1][1], out.length);
+  }
+});
+
 test('a file of another release is refused, gzipped or not, whole or cut short', async () => {
   for (const bytes of [theirs.wire, theirs.unpacked, ours.wire.subarray(0, 20), new Uint8Array()]) {
     await assert.rejects(unpack(stream(bytes), ours.want), { message: 'another release' });
