@@ -94,7 +94,8 @@ export function life(fail) {
         const said = complaint(text, REPLAY_FILE);
         if (said !== null) r.run.error = said;
       },
-      onExit: ended,
+      // The page's part of the end in a task after the game's.
+      onExit: (exitCode) => setTimeout(() => ended(exitCode), 0),
       onAbort: (what) => {
         running = false;
         fail('The game stopped with an error: ' + what + '. Reload the page to start again.');

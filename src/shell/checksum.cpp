@@ -61,12 +61,23 @@ void ListFiles(const std::string& dir, const std::string& rel, std::vector<std::
         const std::string name = e->d_name;
         if (name == "." || name == "..")
             continue;
+        bool isDir = false, isFile = false;
+#ifdef _DIRENT_HAVE_D_TYPE
+        // The folder says what each entry is, where it can: a stat of each
+        // is most of the fingerprint's time in a browser's file system.
+        isDir = e->d_type == DT_DIR;
+        isFile = e->d_type == DT_REG;
+#endif
         struct stat st;
-        if (stat((dir + "/" + name).c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode))
+        if (!isDir && !isFile) {
+            if (stat((dir + "/" + name).c_str(), &st) != 0)
+                continue;
+            isDir = S_ISDIR(st.st_mode);
+            isFile = S_ISREG(st.st_mode);
+        }
+        if (isDir)
             ListFiles(dir + "/" + name, rel + name + "/", files);
-        else if (S_ISREG(st.st_mode))
+        else if (isFile)
             files.push_back(rel + name);
     }
     closedir(d);
@@ -202,6 +213,17 @@ Uint64 DataFingerprint(const char* dir)
         fclose(fp);
     }
     return h;
+}
+
+Uint64 KeptFingerprint()
+{
+    static bool made = false;
+    static Uint64 kept = 0;
+    if (!made) {
+        kept = DataFingerprint();
+        made = true;
+    }
+    return kept;
 }
 
 bool SameData(const ReplayReader& r)

@@ -104,7 +104,7 @@ void EndRecording(const Outcome& o, bool partPass)
             fclose(session.out);
         session.out = nullptr;
     } else {
-        session.writer.Fingerprint(DataFingerprint());
+        session.writer.Fingerprint(KeptFingerprint());
     }
 }
 

@@ -144,6 +144,11 @@ std::string OutcomeLine(const Outcome& o);
 // change how a game goes (checksum.cpp), the same on every platform.
 Uint64 StateChecksum();
 Uint64 DataFingerprint(const char* dir = "data");
+// DataFingerprint() of data/, made the first time it is asked for and kept:
+// a recording kept in memory takes it at its end, and the page's game has
+// made it by then in a task of its own (web.cpp), not in the pass that
+// ends the game.
+Uint64 KeptFingerprint();
 
 // One pass of the main loop: the steps below in their order, then the
 // title screen or a frame of the round. True once the player has quit (the

@@ -4,6 +4,7 @@
 // page its status and the game's recording, and the page keeps the picture
 // that ends a round. There is no console and no signal to mind.
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <unistd.h>
 
@@ -152,9 +153,20 @@ void Start()
         emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
 }
 
+// The recording's end takes the data's fingerprint: made while the title
+// shows, in a task of its own after the first picture, which it would
+// have delayed, instead of in the pass that ends the game.
+bool fingerprintAsked = false;
+
+void MakeFingerprint(void*) { KeptFingerprint(); }
+
 // The frame's passes are over: the next come at the next animation frame.
 void FrameDone()
 {
+    if (!fingerprintAsked) {
+        fingerprintAsked = true;
+        emscripten_async_call(MakeFingerprint, nullptr, 0);
+    }
     budget.End(frameElapsed, framePasses);
     if (goingOn) {
         goingOn = false;
@@ -237,9 +249,25 @@ extern "C" Uint32 __wrap_SDL_GetTicks()
 // Emscripten's exit() only halts while a main loop keeps the program alive,
 // and the loop would go on drawing. Linked in place of exit (--wrap=exit),
 // every end of the game (Escape, the time, the heat, the stamina, the
-// hangover) stops the loop, runs the atexit handlers (SDL_Quit) and reaches
-// the page's Module.onExit with its status.
-extern "C" [[noreturn]] void __wrap_exit(int status) { emscripten_force_exit(status); }
+// hangover) stops the loop where it is; then, in a task of its own, the
+// atexit handlers run (SDL_Quit) and the page's Module.onExit hears the
+// status. The pass that ends a game and the end itself, together, held a
+// phone's page for a tenth of a second.
+namespace {
+
+int exitStatus = 0;
+
+void ExitNow(void*) { emscripten_force_exit(exitStatus); }
+
+} // namespace
+
+extern "C" [[noreturn]] void __wrap_exit(int status)
+{
+    exitStatus = status;
+    emscripten_cancel_main_loop();
+    emscripten_async_call(ExitNow, nullptr, 0);
+    emscripten_unwind_to_js_event_loop();
+}
 
 // Linked in place of calloc (--wrap=calloc): memory above the heap's break
 // has never been used, as a wasm memory starts and grows zeroed and the
