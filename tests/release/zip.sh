@@ -83,9 +83,12 @@ class Links(html.parser.HTMLParser):
         super().__init__()
         self.hrefs = []
         self.code = []
+        self.ids = set()
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
+        if "id" in attrs:
+            self.ids.add(attrs["id"])
         if tag == "link" and "href" in attrs:
             self.hrefs.append(attrs["href"])
             if attrs.get("rel") == "stylesheet":
@@ -103,7 +106,11 @@ page.feed(z.read("index.html").decode())
 if "manifest.webmanifest" not in page.hrefs:
     sys.exit("FAIL: index.html links no manifest.webmanifest")
 for href in page.hrefs + page.code:
-    if href not in names:
+    # A link within the page (rel=expect) names one of its elements.
+    if href.startswith("#"):
+        if href[1:] not in page.ids:
+            sys.exit("FAIL: index.html links %s, which is not in the page" % href)
+    elif href not in names:
         sys.exit("FAIL: index.html links %s, which is not in the zip" % href)
 code = set(page.code)
 todo = [f for f in page.code if f.endswith(".js")]
