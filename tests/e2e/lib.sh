@@ -190,13 +190,15 @@ poll() {
 # --- the X server -----------------------------------------------------------
 
 # start_x [DEPTH [SIZE [XVFB-ARG...]]]: a fresh Xvfb on a free display
-# (1280x1024 by default), exported as DISPLAY.
+# (1280x1024 by default), exported as DISPLAY. No autorepeat (-r): a key
+# the tests hold stays held, where on a busy machine the SDL2-backed
+# library once took the server's repeats for a release and a new press.
 start_x() {
     DEPTH=${1:-24}
     local size=${2:-1280x1024}
     local num=$SCRATCH/display
     : >"$num"
-    Xvfb -displayfd 3 -screen 0 "$size"x"$DEPTH" -nolisten tcp -noreset "${@:3}" \
+    Xvfb -displayfd 3 -screen 0 "$size"x"$DEPTH" -nolisten tcp -noreset -r "${@:3}" \
         3>"$num" >"$SCRATCH/xvfb.log" 2>&1 &
     X_PID=$!
     poll 10 "Xvfb at depth $DEPTH" _x_ready "$num"
@@ -341,9 +343,10 @@ observe() {
 # --- the window and the keys ------------------------------------------------
 
 # find_window [SECONDS]: sets WIN to the window captioned exactly "Lumpeko".
+# Wine on a busy machine took more than 10 s to show it once.
 # shellcheck disable=SC2120 # the soak waits longer for its slow build
 find_window() {
-    poll "${1:-10}" "the window \"Lumpeko\"" _search_window
+    poll "${1:-30}" "the window \"Lumpeko\"" _search_window
 }
 
 _search_window() {
