@@ -183,7 +183,10 @@ class Browser:
 
     def wait(self, what, test, limit=30, every=0.03):
         """Polls test() every so many seconds until it returns something
-        true, and returns it."""
+        true, and returns it. Never for less than 30 s: a wait ends as
+        soon as the page shows what it waits for, and a full test run once
+        held a page's frames for more than the 10 s a wait had."""
+        limit = max(limit, 30)
         end = time.time() + limit
         while True:
             got = test()
