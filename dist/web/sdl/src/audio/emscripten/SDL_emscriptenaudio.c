@@ -200,7 +200,7 @@ EMSCRIPTEN_KEEPALIVE Uint8 *EMAUD_Fill(void)
 
 	if (!audio) return NULL;
 	h = audio->hidden;
-	out = &audio->spec;
+	out = h->format;
 	if (!audio->enabled || audio->paused) {
 		SDL_memset(h->mixbuf, out->silence, h->mixlen);
 	} else if (audio->convert.needed) {
@@ -242,6 +242,7 @@ static int EMAUD_OpenAudio(_THIS, SDL_AudioSpec *out)
 		return -1;
 	}
 	SDL_memset(_this->hidden->mixbuf, out->silence, out->size);
+	_this->hidden->format = out;
 	emaud_device = _this;
 	return 1;   /* no thread: the page's thread fills each buffer */
 }

@@ -30,6 +30,7 @@
 struct SDL_PrivateAudioData {
 	Uint8 *mixbuf;   /* the buffer handed to the node */
 	Uint32 mixlen;
+	SDL_AudioSpec *format;   /* the device's, as OpenAudio was given it: its callback */
 };
 
 #endif /* _SDL_emscriptenaudio_h */
