@@ -155,7 +155,8 @@ void Start()
 
 // The recording's end takes the data's fingerprint: made while the title
 // shows, in a task of its own after the first picture, which it would
-// have delayed, instead of in the pass that ends the game.
+// have delayed, instead of in the pass that ends the game. A replay
+// watched records nothing.
 bool fingerprintAsked = false;
 
 void MakeFingerprint(void*) { KeptFingerprint(); }
@@ -163,7 +164,7 @@ void MakeFingerprint(void*) { KeptFingerprint(); }
 // The frame's passes are over: the next come at the next animation frame.
 void FrameDone()
 {
-    if (!fingerprintAsked) {
+    if (!fingerprintAsked && !replayPath) {
         fingerprintAsked = true;
         emscripten_async_call(MakeFingerprint, nullptr, 0);
     }
