@@ -67,13 +67,10 @@ export function load(release, files, progress) {
     const served = navigator.serviceWorker && navigator.serviceWorker.controller;
     if (worker && served) worker.terminate();
     reloadOnce(null);
-    if (typeof window.Lumpeko !== 'function') throw new Error('lumpeko.js is not the game\'s script.');
     return { files: unpacked, keeper: worker && !served ? () => keepThere(worker, release) : null };
   })();
-  const code = Promise.all([wasm, module, script]).then(([bytes, compiled]) => {
-    if (typeof window.Lumpeko !== 'function') return new Promise(() => {});
-    return { wasm: bytes, module: compiled, data, dataIn };
-  }, () => new Promise(() => {}));
+  const code = Promise.all([wasm, module, script]).then(([bytes, compiled]) => (
+    { wasm: bytes, module: compiled, data, dataIn }), () => new Promise(() => {}));
   return { code, all };
 }
 
@@ -88,19 +85,24 @@ async function fetchFile(name, release, want, arrived, unpacker, into) {
   // What this release keeps (offline.js, sw.js) is unpacked and checked
   // already.
   if (response.headers.get(RELEASE_HEADER) === release) {
-    const bytes = into ? await readInto(response, into) : new Uint8Array(await response.arrayBuffer());
+    const bytes = into ? await readInto(await bodyOf(response), into) : new Uint8Array(await response.arrayBuffer());
     arrived(want[0]);
     return bytes;
   }
-  const body = response.body || new Blob([await response.arrayBuffer()]).stream();
+  const body = await bodyOf(response);
   const worker = unpacker();
   return worker ? unpackThere(worker, name, body, want, arrived, into) : unpack(body, want, arrived, into);
 }
 
-// A kept file's bytes, read into into; one that does not fit was not
-// kept whole.
-async function readInto(response, into) {
-  const reader = (response.body || new Blob([await response.arrayBuffer()]).stream()).getReader();
+// A response's bytes as a stream, where the browser gives none.
+async function bodyOf(response) {
+  return response.body || new Blob([await response.arrayBuffer()]).stream();
+}
+
+// A kept file's bytes from their stream, read into into; one that does
+// not fit was not kept whole.
+async function readInto(body, into) {
+  const reader = body.getReader();
   let at = 0;
   for (;;) {
     const r = await reader.read();
@@ -291,8 +293,9 @@ function loadScript(bytes) {
   return new Promise((resolve, reject) => {
     const script = document.createElement('script');
     script.src = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
-    script.onload = resolve;
-    script.onerror = () => { reject(new Error('lumpeko.js is not the game\'s script.')); };
+    const notOurs = () => reject(new Error('lumpeko.js is not the game\'s script.'));
+    script.onload = () => (typeof window.Lumpeko === 'function' ? resolve() : notOurs());
+    script.onerror = notOurs;
     document.body.appendChild(script);
   });
 }
