@@ -41,7 +41,7 @@ def listen(b):
 def round_played(b):
     b.tap("space")
     b.wait("the round", lambda: B.in_round(b), 30)
-    b.wait_js("the sound to start", "window.lumpeko.sdlAudio?.context?.state === 'running'", 10)
+    b.wait_js("the sound to start", sound.RUNNING, 10)
     b.wait_js("the game's sound", sound.NODE, 10)
     b.tap("up")
     b.tap("down")

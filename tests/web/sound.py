@@ -28,6 +28,10 @@ NO_WORKLET = """(() => {
 
 # The game's node is there: the worklet's once its module has loaded.
 NODE = "!!(window.lumpeko.sdlAudio && window.lumpeko.sdlAudio.node)"
+# The game's sound plays; and its context's state, which the page makes
+# at the first gesture.
+RUNNING = "window.lumpeko.sdlAudio?.context?.state === 'running'"
+STATE = "window.lumpeko.sdlAudio.context?.state ?? 'not made yet'"
 
 # The tap: the test's own ScriptProcessorNode fed by the game's node, with a buffer long
 # enough (0.37 s) that a busy main thread cannot make it miss or mangle
@@ -100,14 +104,15 @@ def gaps_after_onset(buffers):
 # spare: on a busy machine (these tests run two at a time on two cores)
 # they drop moments of it, from a render quantum (128 samples) to a
 # buffer's worth, though the game runs the same passes as in Chromium,
-# which drops a render quantum at most (QUANTUM, below). There single gaps are shown, not held against the
-# game (the README says so), but a tune with more than 5 % of it missing
-# fails: a driver that lost one of its parts every buffer would. Most of
-# all they drop as the sound starts, while the round's first passes keep
-# the page's thread busy and the engine has nothing in hand yet (Firefox
-# once lost a quarter of the first two of the tap's buffers): the 5 % are
-# held against the tune once it plays steadily, from its third buffer
-# on, and its start may lose no more than half of its first two.
+# which drops a render quantum at most (QUANTUM, below). There single gaps
+# are shown, not held against the game (the README says so), but a tune
+# with more than 5 % of it missing fails: a driver that lost one of its
+# parts every buffer would. Most of all they drop as the sound starts,
+# while the round's first passes keep the page's thread busy and the
+# engine has nothing in hand yet (Firefox once lost a quarter of the first
+# two of the tap's buffers): the 5 % are held against the tune once it
+# plays steadily, from its third buffer on, and its start may lose no
+# more than half of its first two.
 GAPS_SHOWN_ONLY = ("firefox", "webkit")
 QUANTUM = 128
 GAPS_MOST = 0.05
@@ -136,7 +141,7 @@ def test(session):
     b.wait_js("the game's sound device", "window.lumpeko.sdlAudio != null", 10)
     b.js(FIRST_KEY)
     # The page's first context comes with the first gesture.
-    before = b.js("window.lumpeko.sdlAudio.context?.state ?? 'not made yet'")
+    before = b.js(STATE)
     B.log("before any key the sound is %s" % before)
     if before == "running":
         B.fail("the sound runs before any gesture")
@@ -144,7 +149,7 @@ def test(session):
     # The first key: the round, and its tune within 3 s. The tap hears a
     # buffer once it has played it whole, up to 0.37 s after its sound.
     b.tap("space")
-    b.wait_js("the sound to start", "window.lumpeko.sdlAudio?.context?.state === 'running'", 10)
+    b.wait_js("the sound to start", RUNNING, 10)
     rate = tap(b)
     played_through(b)
     if rate != 44100:
@@ -201,11 +206,10 @@ def test(session):
     b.wait_js("the end of the game", "document.body.dataset.exitStatus === '0'", 10)
     b.play_again()
     b.wait("the fresh game's title", B.title_shown(b), 30)
-    b.wait_js("the fresh game's sound", NODE, 10)
+    tap(b)
     played_through(b)
-    b.js(TAP)
     b.key("down")
-    b.wait_js("the sound to start", "window.lumpeko.sdlAudio?.context?.state === 'running'", 10)
+    b.wait_js("the sound to start", RUNNING, 10)
     swear = b.wait("a swear to be heard", lambda: (lambda l: heard(l, 0.1) and l)(since(b, 0)), 10)
     b.key("down", False)
     B.log("swear: peak %.3f" % max(x[0] for x in swear))

@@ -186,7 +186,7 @@ def basics(session):
     b.wait_js("the game's sound", "window.lumpeko.sdlAudio != null", 10)
     B.log("%s: touch points %s, the controls %s, the sound %s" % (
         b.name, b.js("navigator.maxTouchPoints"), "hidden" if b.js(BOXES)["pad"] is False else "shown",
-        b.js("window.lumpeko.sdlAudio.context?.state ?? 'not made yet'")))
+        b.js(sound.STATE)))
 
     # A tap on the picture: the round, and the controls where the browser
     # had said nothing of touch.
@@ -196,7 +196,7 @@ def basics(session):
     b.wait("the round after a tap", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
     b.wait("the controls", lambda: b.js(BOXES)["pad"], 10)
     if b.touch_events:
-        b.wait_js("the sound to start with the tap", "window.lumpeko.sdlAudio?.context?.state === 'running'", 10)
+        b.wait_js("the sound to start with the tap", sound.RUNNING, 10)
 
     # The game's clock runs on through a stall of the page, in one step:
     # on a machine busy enough to stall WebKit's page for most of a
@@ -255,14 +255,14 @@ def finger_on(b, key):
 def play(session):
     b = on_phone(session)[1]
     b.wait_js("the game's sound", "window.lumpeko.sdlAudio != null", 10)
-    B.log("before a touch the sound is %s" % b.js("window.lumpeko.sdlAudio.context?.state ?? 'not made yet'"))
+    B.log("before a touch the sound is %s" % b.js(sound.STATE))
 
     # A tap on Start: the round, and its sound.
     x, y = finger_on(b, "space")
     b.touch("touchStart", (1, x, y))
     b.touch("touchEnd", (1, x, y))
     b.wait("the round", lambda: B.bars(b.canvas(*B.BARS_BOXES))[1] == 100, 10)
-    b.wait_js("the sound to start", "window.lumpeko.sdlAudio?.context?.state === 'running'", 10)
+    b.wait_js("the sound to start", sound.RUNNING, 10)
     sound.tap(b)
     b.wait("the round's tune", lambda: sound.heard(sound.since(b, 0)) > 0, 10)
     if not b.js("document.querySelector('[data-key=space]').classList.contains('idle')"):
